@@ -25,11 +25,15 @@ public:
     virtual void WaitSeconds(float seconds, bool handleEvents = true) = 0;
 };
 
-// The two alert check boxes of the options, read at alert time. States are
-// 0 (clear), 1 (checked) and 2 (dimmed, which counts as not checked).
+// The options read at alert time: the two alert check boxes and the song
+// file name as it stands in its field (an edit not yet accepted included).
+// States are 0 (clear), 1 (checked) and 2 (dimmed, which counts as not
+// checked). Not const: reading a field of options that are not loaded loads
+// them first.
 class AlertOptions {
 public:
     virtual ~AlertOptions() = default;
     virtual int PlaySongState() = 0;
     virtual int ShowPopupState() = 0;
+    virtual QString SongTitleText() = 0;
 };
