@@ -1,0 +1,84 @@
+#include "log/ActivityLog.h"
+
+#include "log/LogTimestamp.h"
+#include "platform/Clock.h"
+
+#include <QFont>
+#include <QLocale>
+#include <QPalette>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+namespace {
+
+// Every line break convention becomes one paragraph break: QTextCursor turns
+// both the CR and the LF of a CR LF into breaks of their own.
+QString displayText(const QString &text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    return shown;
+}
+
+} // namespace
+
+ActivityLog::ActivityLog(const Clock &clock, QWidget *parent)
+    : QTextEdit(parent), clock(clock)
+{
+    setReadOnly(true);
+    // Read-only, yet a keyboard or screen-reader user can still move through
+    // the text and copy from it.
+    setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    setFocusPolicy(Qt::StrongFocus);
+    setTabChangesFocus(true);
+    setAccessibleName(tr("Activity log"));
+    // Nothing is ever undone here, and the program runs all day.
+    setUndoRedoEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    QFont font(QStringLiteral("Tahoma"), 9, QFont::Normal, false);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::black);
+    colours.setColor(QPalette::Text, Qt::white);
+    setPalette(colours);
+}
+
+QColor ActivityLog::colourOf(quint32 colorref)
+{
+    return QColor(int(colorref & 0xFF), int((colorref >> 8) & 0xFF), int((colorref >> 16) & 0xFF));
+}
+
+void ActivityLog::LogEntry(const LogSegments &segments)
+{
+    const QLocale system = QLocale::system();
+    insertPiece(LogTimestamp(clock.currentTime(), system.amText(), system.pmText()), LogColour::White);
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const bool last = i == segments.size() - 1;
+        insertPiece(last ? segments[i].text + QStringLiteral("\r\n") : segments[i].text, segments[i].colour);
+    }
+}
+
+void ActivityLog::insertPiece(const QString &text, quint32 colour)
+{
+    QTextCharFormat format;
+    format.setForeground(colourOf(colour));
+
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(displayText(text), format);
+    setTextCursor(cursor);
+
+    // The size test runs after every insertion, so the pieces of an entry
+    // that follow the one crossing the limit begin the fresh log.
+    if (length.addInsertion(text)) {
+        clear();
+        moveCursor(QTextCursor::End);
+    }
+}
