@@ -1,0 +1,118 @@
+#include "mainwindow/WatchList.h"
+
+#include "mainwindow/SchoolListFile.h"
+#include "monitor/StatusTables.h"
+
+WatchList::WatchList(SchoolListStore &store, const StatusTables &tables, LogSink &log, QObject *parent)
+    : QObject(parent), store(store), tables(tables), log(log)
+{
+}
+
+bool WatchList::LoadSchoolList()
+{
+    std::optional<QStringList> loaded = store.load();
+    if (!loaded)
+        return false;
+    entries = std::move(*loaded);
+    selected = -1;
+    emit entriesReset();
+    emit selectionChanged(selected);
+    return true;
+}
+
+bool WatchList::SaveSchoolList()
+{
+    if (store.save(entries))
+        return true;
+    log.LogEntry({{LogColour::Red, SaveFailedText}});
+    emit saveFailed();
+    return false;
+}
+
+void WatchList::SetSchoolText(const QString &text)
+{
+    typed = text;
+}
+
+void WatchList::SchoolTextClicked()
+{
+    setTyped(QString());
+}
+
+void WatchList::AddSchoolClicked()
+{
+    if (entries.contains(typed, Qt::CaseSensitive)) {
+        log.LogEntry({{LogColour::Red, AlreadyAddedText}});
+        return;
+    }
+    if (!typed.isEmpty() && typed != QStringLiteral(" ") && typed != HintText) {
+        entries.append(typed);
+        emit entryAppended(int(entries.size()) - 1);
+    }
+    setTyped(QString());
+    SaveSchoolList();
+}
+
+void WatchList::RemoveSchoolClicked()
+{
+    if (entries.isEmpty() || entries.first().size() < 3)
+        return;
+    if (selected >= 0)
+        removeAt(int(entries.indexOf(entries[selected])));
+    else
+        removeAt(0);
+    SaveSchoolList();
+}
+
+void WatchList::EntryClicked(int index)
+{
+    SetSelectedIndex(index);
+    if (selected >= 0)
+        logDetails(entries[selected]);
+}
+
+void WatchList::SetSelectedIndex(int index)
+{
+    const int next = index >= 0 && index < entries.size() ? index : -1;
+    if (next == selected)
+        return;
+    selected = next;
+    emit selectionChanged(selected);
+}
+
+void WatchList::removeAt(int index)
+{
+    entries.removeAt(index);
+    // The list box keeps the selection on the same entry, and drops it with
+    // the entry itself.
+    const int before = selected;
+    if (index == selected)
+        selected = -1;
+    else if (index < selected)
+        --selected;
+    emit entryRemoved(index);
+    if (selected != before)
+        emit selectionChanged(selected);
+}
+
+void WatchList::setTyped(const QString &text)
+{
+    // Always told: the box may show typing this model has not heard of yet.
+    typed = text;
+    emit schoolTextChanged(typed);
+}
+
+void WatchList::logDetails(const QString &name)
+{
+    const qint32 c = tables.FindCurrent(name);
+    if (c == -1) {
+        log.LogEntry({{LogColour::Red, QStringLiteral("No information available at this time for ") + name + u'.'}});
+        return;
+    }
+    const SchoolStatus &record = tables.CurrentStatuses()[c];
+    log.LogEntry({{LogColour::Green, QStringLiteral("Information:")}});
+    log.LogEntry({{LogColour::Green, QStringLiteral("School Name: ")}, {LogColour::Yellow, record.Name}});
+    log.LogEntry({{LogColour::Green, QStringLiteral("School Location: ")}, {LogColour::Yellow, record.Location}});
+    log.LogEntry({{LogColour::Green, QStringLiteral("School Status: ")}, {LogColour::Yellow, record.Status}});
+    log.LogEntry({{LogColour::Green, QStringLiteral("Update Time: ")}, {LogColour::Yellow, record.UpdateTime}});
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "log/LogSegment.h"
+#include "monitor/WatchListView.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class SchoolListStore;
+class StatusTables;
+
+// The watched schools in list order, the selected entry and the text of the
+// box new names are typed into, with what the list's buttons and clicks do.
+// The list box mirrors this model through its signals; the check cycle reads
+// it through WatchListView.
+class WatchList final : public QObject, public WatchListView {
+    Q_OBJECT
+public:
+    static inline const QString HintText = QStringLiteral("Type a School to Monitor Here!");
+    static inline const QString AlreadyAddedText = QStringLiteral("School Already Added!");
+    static inline const QString SaveFailedText = QStringLiteral("Could not save the school list to Schools.txt.");
+    static inline const QString LoadErrorText = QStringLiteral("Error loading school list.");
+    static inline const QString LoadErrorTitle = QStringLiteral("Error");
+
+    WatchList(SchoolListStore &store, const StatusTables &tables, LogSink &log, QObject *parent = nullptr);
+
+    // WatchListView
+    int count() const override { return int(entries.size()); }
+    QString entry(int index) const override { return entries.value(index); }
+
+    const QStringList &allEntries() const { return entries; }
+    int selectedIndex() const { return selected; }
+    QString schoolText() const { return typed; }
+
+    // Replaces the entries with the stored list. False when the list cannot
+    // be kept (the program then tells the user and ends); the entries are
+    // left as they were.
+    bool LoadSchoolList();
+
+    // Stores the entries. On failure the list keeps every edit, a red line
+    // says so in the log and saveFailed() is emitted.
+    bool SaveSchoolList();
+
+    // What the user does.
+    void SetSchoolText(const QString &text);  // typing in the box
+    void SchoolTextClicked();
+    void AddSchoolClicked();
+    void RemoveSchoolClicked();
+    void EntryClicked(int index);             // -1 or out of range: no selection
+    void SetSelectedIndex(int index);         // selection only, nothing logged
+
+signals:
+    void entriesReset();
+    void entryAppended(int index);
+    void entryRemoved(int index);
+    void selectionChanged(int index);
+    void schoolTextChanged(const QString &text);
+    void saveFailed();
+
+private:
+    void removeAt(int index);
+    void setTyped(const QString &text);
+    void logDetails(const QString &name);
+
+    SchoolListStore &store;
+    const StatusTables &tables;
+    LogSink &log;
+    QStringList entries;
+    int selected = -1;
+    QString typed = HintText;
+};

@@ -1,0 +1,125 @@
+#include "mainwindow/WatchListBinding.h"
+
+#include "mainwindow/WatchList.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace {
+
+// Runs `change` with the list's own signals taken as the model's echo.
+template <typename Change>
+void mirror(bool &flag, Change &&change)
+{
+    const bool outer = std::exchange(flag, true);
+    std::forward<Change>(change)();
+    flag = outer;
+}
+
+} // namespace
+
+WatchListBinding::WatchListBinding(WatchList &model, QListWidget &list, QLineEdit &school, QAbstractButton &add,
+                                   QAbstractButton &remove, QObject *parent)
+    : QObject(parent), model(model), list(list), school(school)
+{
+    list.setSelectionMode(QAbstractItemView::SingleSelection);
+    list.setSortingEnabled(false);
+    rebuildList();
+    school.setText(model.schoolText());
+
+    connect(&model, &WatchList::entriesReset, this, &WatchListBinding::rebuildList);
+    connect(&model, &WatchList::entryAppended, this, &WatchListBinding::appendRow);
+    connect(&model, &WatchList::entryRemoved, this, &WatchListBinding::removeRow);
+    connect(&model, &WatchList::selectionChanged, this, &WatchListBinding::showSelection);
+    connect(&model, &WatchList::schoolTextChanged, &school, &QLineEdit::setText);
+    connect(&model, &WatchList::saveFailed, this, &WatchListBinding::showSaveFailure);
+
+    connect(&list, &QListWidget::currentRowChanged, this, &WatchListBinding::userChangedRow);
+    connect(&list, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { userClickedRow(index.row()); });
+    connect(&school, &QLineEdit::textEdited, &model, &WatchList::SetSchoolText);
+    connect(&add, &QAbstractButton::clicked, &model, &WatchList::AddSchoolClicked);
+    connect(&remove, &QAbstractButton::clicked, &model, &WatchList::RemoveSchoolClicked);
+
+    list.viewport()->installEventFilter(this);
+    school.installEventFilter(this);
+}
+
+void WatchListBinding::ShowLoadError(QWidget *parent)
+{
+    QMessageBox::critical(parent, WatchList::LoadErrorTitle, WatchList::LoadErrorText);
+}
+
+bool WatchListBinding::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == list.viewport())
+            rowBeforePress = list.currentRow();
+        else if (watched == &school)
+            model.SchoolTextClicked();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WatchListBinding::rebuildList()
+{
+    mirror(mirroring, [this] {
+        list.clear();
+        list.addItems(model.allEntries());
+    });
+    showSelection(model.selectedIndex());
+}
+
+void WatchListBinding::appendRow(int index)
+{
+    mirror(mirroring, [this, index] { list.insertItem(index, model.entry(index)); });
+}
+
+void WatchListBinding::removeRow(int index)
+{
+    mirror(mirroring, [this, index] { delete list.takeItem(index); });
+    showSelection(model.selectedIndex());
+}
+
+void WatchListBinding::showSelection(int index)
+{
+    mirror(mirroring, [this, index] {
+        list.setCurrentRow(index);
+        if (index < 0)
+            list.clearSelection();
+    });
+}
+
+// A mouse press on a new row and keyboard moves both land here; the model
+// logs the entry's details.
+void WatchListBinding::userChangedRow(int row)
+{
+    if (!mirroring)
+        model.EntryClicked(row);
+}
+
+// A click on the row that was already selected changes nothing in the list,
+// yet shows the details again.
+void WatchListBinding::userClickedRow(int row)
+{
+    if (row == rowBeforePress && row >= 0)
+        model.EntryClicked(row);
+}
+
+// Told once per run: the log records every failed save after that, and a box
+// at every edit on a full disk would only get in the way.
+void WatchListBinding::showSaveFailure()
+{
+    if (saveFailureShown)
+        return;
+    saveFailureShown = true;
+    auto *box = new QMessageBox(QMessageBox::Warning, SaveFailureTitle, SaveFailureText, QMessageBox::Ok,
+                                list.window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+
+class QAbstractButton;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+class WatchList;
+
+// Ties the watch list to the main window's list box, text box and two
+// buttons: the list box mirrors the model, and the user's clicks and typing
+// go to the model's handlers. Owns no widget and no state of the list.
+class WatchListBinding final : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString SaveFailureTitle = QStringLiteral("Error");
+    static inline const QString SaveFailureText = QStringLiteral(
+        "The school list could not be saved to Schools.txt.\n"
+        "Your changes are kept while the program runs, and saving is tried again after every change.");
+
+    WatchListBinding(WatchList &model, QListWidget &list, QLineEdit &school, QAbstractButton &add,
+                     QAbstractButton &remove, QObject *parent = nullptr);
+
+    // The message that the list cannot be loaded; returns once it is dismissed.
+    static void ShowLoadError(QWidget *parent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void rebuildList();
+    void appendRow(int index);
+    void removeRow(int index);
+    void showSelection(int index);
+    void userChangedRow(int row);
+    void userClickedRow(int row);
+    void showSaveFailure();
+
+    WatchList &model;
+    QListWidget &list;
+    QLineEdit &school;
+    bool mirroring = false;
+    int rowBeforePress = -1;
+    bool saveFailureShown = false;
+};
