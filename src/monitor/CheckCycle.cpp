@@ -1,0 +1,186 @@
+#include "monitor/CheckCycle.h"
+
+#include "alerts/AlertPorts.h"
+#include "log/LogSegment.h"
+#include "monitor/SchoolFetcher.h"
+#include "monitor/StatusTables.h"
+#include "monitor/WatchListView.h"
+#include "settings/LiveSettings.h"
+
+#include <limits>
+
+namespace {
+
+// Entries that are exactly empty or exactly one space are placeholders, not
+// schools: neither fetched nor reported.
+bool isPlaceholder(const QString &entry)
+{
+    return entry.isEmpty() || entry == QLatin1String(" ");
+}
+
+LogSegments one(quint32 colour, const QString &text)
+{
+    return {LogSegment{colour, text}};
+}
+
+LogSegments labelled(const QString &label, const QString &value)
+{
+    return {LogSegment{LogColour::Green, label}, LogSegment{LogColour::Yellow, value}};
+}
+
+} // namespace
+
+CheckCycle::CheckCycle(StatusTables &tables, SchoolFetcher &fetcher, const WatchListView &watchList,
+                       LogSink &log, const LiveSettings &settings, TrayPort &tray, SongPort &song,
+                       PausePort &pause, AlertOptions &options, QObject *parent)
+    : QObject(parent), tables(tables), fetcher(fetcher), watchList(watchList), log(log),
+      settings(settings), tray(tray), song(song), pause(pause), options(options)
+{
+}
+
+void CheckCycle::CheckTimerTick()
+{
+    if (ticks < std::numeric_limits<qint16>::max())
+        ++ticks;
+    if (settings.CheckDelaySeconds >= ticks)
+        return;
+    if (running == Kind::Menu)
+        timedOwed = true;
+    if (running != Kind::None)
+        return;
+    runOwedChecks(Kind::Timed);
+}
+
+void CheckCycle::RunCheck()
+{
+    if (running != Kind::None) {
+        menuOwed = true;
+        return;
+    }
+    runOwedChecks(Kind::Menu);
+}
+
+void CheckCycle::runOwedChecks(Kind first)
+{
+    Kind next = first;
+    while (next != Kind::None) {
+        running = next;
+        check();
+        if (next == Kind::Timed)
+            ticks = 0;
+        running = Kind::None;
+
+        // A timed check answers an owed menu request as well.
+        if (timedOwed)
+            next = Kind::Timed;
+        else if (menuOwed)
+            next = Kind::Menu;
+        else
+            next = Kind::None;
+        timedOwed = false;
+        menuOwed = false;
+    }
+}
+
+void CheckCycle::check()
+{
+    log.LogEntry(one(LogColour::Green, QStringLiteral("Checking the status of your Schools.")));
+    fetchAll();
+    reportAll();
+}
+
+// The watch list can change while a pass pauses after a balloon; entries are
+// read by position each time, and a position that has fallen off the end of
+// the list counts as an empty entry.
+bool CheckCycle::entryAt(int position, QString &entry) const
+{
+    if (position >= watchList.count())
+        return false;
+    entry = watchList.entry(position);
+    return !isPlaceholder(entry);
+}
+
+void CheckCycle::fetchAll()
+{
+    const int count = watchList.count();
+    QString entry;
+    for (int i = 0; i < count; ++i) {
+        if (entryAt(i, entry))
+            fetcher.FetchSchool(entry);
+    }
+}
+
+void CheckCycle::reportAll()
+{
+    const int count = watchList.count();
+    QString entry;
+    for (int i = 0; i < count; ++i) {
+        if (entryAt(i, entry))
+            report(entry);
+    }
+}
+
+void CheckCycle::report(const QString &entry)
+{
+    const qint32 c = tables.FindCurrent(entry);
+    const qint32 k = tables.FindKnown(entry);
+
+    if (c == -1) {
+        if (k == -1) {
+            log.LogEntry(one(LogColour::Red,
+                             QStringLiteral("No information available at this time for ") + entry
+                                 + QLatin1Char('.')));
+        } else {
+            log.LogEntry(one(LogColour::Red,
+                             QStringLiteral("There is no longer information posted for ") + entry
+                                 + QLatin1Char('.')));
+            tables.RemoveKnown(entry);
+        }
+        return;
+    }
+
+    // A copy: the tables may be touched while the alert pauses.
+    const SchoolStatus posted = tables.CurrentStatuses()[c];
+    QString heading;
+    if (k == -1) {
+        heading = QStringLiteral("New Information!");
+    } else if (posted.Status == tables.KnownStatuses()[k].Status) {
+        log.LogEntry(one(LogColour::Red,
+                         QStringLiteral("No new information available at this time for ") + entry
+                             + QLatin1Char('.')));
+        return;
+    } else {
+        heading = QStringLiteral("Update!");
+        tables.RemoveKnown(entry);
+    }
+    tables.AddKnown(KnownStatus{posted.Name, posted.Status});
+    log.LogEntry(one(LogColour::Green, heading));
+    logDetails(posted);
+    alert(posted);
+}
+
+void CheckCycle::logDetails(const SchoolStatus &status)
+{
+    log.LogEntry(labelled(QStringLiteral("School Name: "), status.Name));
+    log.LogEntry(labelled(QStringLiteral("School Location: "), status.Location));
+    log.LogEntry(labelled(QStringLiteral("School Status: "), status.Status));
+    log.LogEntry(labelled(QStringLiteral("Update Time: "), status.UpdateTime));
+}
+
+void CheckCycle::alert(const SchoolStatus &status)
+{
+    if (!tray.InTray())
+        return;
+    // One song at a time: one already playing is neither restarted nor queued.
+    if (!song.SongPlaying() && options.PlaySongState() == 1)
+        song.StartSong();
+    if (options.ShowPopupState() != 1)
+        return;
+    const QString crlf = QStringLiteral("\r\n");
+    tray.ShowBalloon(QStringLiteral("School Name: ") + status.Name + crlf
+                         + QStringLiteral("School Location: ") + status.Location + crlf
+                         + QStringLiteral("School Status: ") + status.Status + crlf
+                         + QStringLiteral("Update Time: ") + status.UpdateTime,
+                     QStringLiteral("Update"), 1);
+    pause.WaitSeconds(5, true);
+}

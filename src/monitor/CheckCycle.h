@@ -1,0 +1,80 @@
+#pragma once
+
+#include "monitor/SchoolStatus.h"
+
+#include <QObject>
+#include <QString>
+
+class AlertOptions;
+class LogSink;
+class PausePort;
+class SchoolFetcher;
+class SongPort;
+class StatusTables;
+class TrayPort;
+class WatchListView;
+struct LiveSettings;
+
+// The periodic check: refreshes every watched school's posted entry, compares
+// it with what the user was last told, logs the verdict and, while the window
+// sits in the tray, raises the alerts.
+//
+// Requests that arrive while a check runs. The pause after a balloon handles
+// window events, so timer ticks and the menu command can reach the cycle in
+// the middle of a check. They are deferred, never nested:
+//   - ticks keep counting CheckTicks, but a timed check that falls due does
+//     not start inside the running one. If the running check is the timed
+//     one, its end resets CheckTicks to 0 anyway and nothing is owed. If it is
+//     a menu check, the timed check runs right after it ends, and CheckTicks
+//     is reset when that one ends;
+//   - a menu request is remembered and run right after the running check;
+//     several requests during one check count as one;
+//   - when a timed check and a menu request are both owed, a single check is
+//     run for both, as a timed one.
+// CheckTicks saturates at 32767 instead of wrapping round to negative, so a
+// delay of 32767 (only a hand-edited setting can hold it) never starts a timed
+// check, just as the counter can never pass it.
+class CheckCycle : public QObject {
+    Q_OBJECT
+public:
+    CheckCycle(StatusTables &tables, SchoolFetcher &fetcher, const WatchListView &watchList,
+               LogSink &log, const LiveSettings &settings, TrayPort &tray, SongPort &song,
+               PausePort &pause, AlertOptions &options, QObject *parent = nullptr);
+
+    qint16 CheckTicks() const { return ticks; }
+    bool isChecking() const { return running != Kind::None; }
+
+public slots:
+    // The check timer's tick: a timed check runs on the tick after
+    // CheckDelaySeconds ticks have been counted, then the count starts again.
+    void CheckTimerTick();
+    // The menu's "check now": runs a check at once, leaving CheckTicks alone.
+    void RunCheck();
+
+private:
+    enum class Kind { None, Timed, Menu };
+
+    void runOwedChecks(Kind first);
+    void check();
+    void fetchAll();
+    void reportAll();
+    void report(const QString &entry);
+    void logDetails(const SchoolStatus &status);
+    void alert(const SchoolStatus &status);
+    bool entryAt(int position, QString &entry) const;
+
+    StatusTables &tables;
+    SchoolFetcher &fetcher;
+    const WatchListView &watchList;
+    LogSink &log;
+    const LiveSettings &settings;
+    TrayPort &tray;
+    SongPort &song;
+    PausePort &pause;
+    AlertOptions &options;
+
+    qint16 ticks = 0;
+    Kind running = Kind::None;
+    bool timedOwed = false;
+    bool menuOwed = false;
+};

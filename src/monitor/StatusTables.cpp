@@ -1,0 +1,7 @@
+#include "monitor/StatusTables.h"
+
+void StatusTables::Reset()
+{
+    current.Reset();
+    known.Reset();
+}
