@@ -1,0 +1,22 @@
+#pragma once
+
+#include "alerts/AlertPorts.h"
+
+class Clock;
+class EventPump;
+
+// The pause after a balloon. With events handled it keeps the window
+// responsive: it sleeps in 100 ms steps and handles pending events after each,
+// until the wall clock says the time is up, also across midnight.
+class Pause final : public PausePort {
+public:
+    static constexpr int StepMs = 100;
+
+    // Both must outlive the pause.
+    Pause(const Clock &clock, EventPump &pump);
+    void WaitSeconds(float seconds, bool handleEvents = true) override;
+
+private:
+    const Clock &clock;
+    EventPump &pump;
+};

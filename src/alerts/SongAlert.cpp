@@ -1,0 +1,63 @@
+#include "alerts/SongAlert.h"
+
+#include "platform/MediaPlayer.h"
+#include "platform/ProgramFolder.h"
+#include "settings/LiveSettings.h"
+
+#include <limits>
+
+SongAlert::SongAlert(MediaPlayer &player, AlertOptions &options, const LiveSettings &settings,
+                     FolderProvider folder, QObject *parent)
+    : QObject(parent), player(player), options(options), settings(settings), folder(std::move(folder))
+{
+    stopTimer.setInterval(StopTimerIntervalMs);
+    connect(&stopTimer, &QTimer::timeout, this, &SongAlert::StopTimerTick);
+}
+
+QString SongAlert::defaultFolder()
+{
+    return ProgramFolder::path();
+}
+
+QString SongAlert::songPath()
+{
+    return folder() + ProgramFolder::separator() + options.SongTitleText();
+}
+
+void SongAlert::StartSong()
+{
+    // A name the player refuses or a file it cannot play still counts as a
+    // song: the flag and the timer keep another one from starting until the
+    // length has run out.
+    player.setFileName(songPath());
+    player.play();
+    songPlaying = true;
+    stopTimer.start();
+}
+
+void SongAlert::StopTimerTick()
+{
+    if (songTicks < std::numeric_limits<qint16>::max())
+        ++songTicks;
+    if (lengthPassed())
+        endSong();
+}
+
+// A length at the very top of the 16-bit range can never be passed by the
+// 16-bit count, so the song would never end; the count reaching its own top
+// ends it instead, about nine hours in. Every smaller length is honoured
+// exactly, and a negative one ends the song on the first tick.
+bool SongAlert::lengthPassed() const
+{
+    return songTicks > settings.SongLengthSeconds || songTicks == std::numeric_limits<qint16>::max();
+}
+
+// The rest of the program relies on a clear flag, a zero count and a stopped
+// timer after this, so none of it depends on the player having stopped.
+void SongAlert::endSong()
+{
+    player.stop();
+    songPlaying = false;
+    stopTimer.stop();
+    songTicks = 0;
+}

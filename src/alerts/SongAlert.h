@@ -1,0 +1,58 @@
+#pragma once
+
+#include "alerts/AlertPorts.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class MediaPlayer;
+struct LiveSettings;
+
+// The alert song: started by the check cycle, stopped by its own StopTimer
+// once the song length in effect has passed. Only one song plays at a time;
+// SongPlaying() stays set until the timer has run out, even when the file
+// ended earlier or could not be played at all.
+class SongAlert final : public QObject, public SongPort {
+    Q_OBJECT
+public:
+    static constexpr int StopTimerIntervalMs = 1000;
+
+    // Gives the folder the song file lies in (the program folder in the
+    // program; a test folder in tests).
+    using FolderProvider = std::function<QString()>;
+
+    // `player`, `options` and `settings` must outlive the alert. The song
+    // length is read from `settings` at every tick, so a newly accepted length
+    // applies from the next tick on.
+    SongAlert(MediaPlayer &player, AlertOptions &options, const LiveSettings &settings,
+              FolderProvider folder = defaultFolder, QObject *parent = nullptr);
+
+    bool SongPlaying() const override { return songPlaying; }
+    void StartSong() override;
+    void StopTimerTick();
+
+    qint16 SongTicks() const { return songTicks; }
+    bool stopTimerActive() const { return stopTimer.isActive(); }
+    const QTimer &StopTimer() const { return stopTimer; }
+
+    // The path StartSong plays: the folder, the separator and the song file
+    // name as it stands in the options at this moment.
+    QString songPath();
+
+    static QString defaultFolder();
+
+private:
+    bool lengthPassed() const;
+    void endSong();
+
+    MediaPlayer &player;
+    AlertOptions &options;
+    const LiveSettings &settings;
+    FolderProvider folder;
+    QTimer stopTimer;
+    bool songPlaying = false;
+    qint16 songTicks = 0;
+};
