@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace {
-constexpr double SecondsPerDay = 86400.0;
+constexpr qint64 MsPerDay = 86400 * 1000;
 
 // A whole number of milliseconds for one sleep. A negative or unreadable
 // length sleeps not at all rather than for a wrapped-around age.
@@ -23,18 +23,26 @@ int sleepLength(float seconds)
 
 Pause::Pause(const Clock &clock, EventPump &pump) : clock(clock), pump(pump) {}
 
+qint64 Pause::now() const
+{
+    return clock.currentTime().msecsSinceStartOfDay();
+}
+
 void Pause::WaitSeconds(float seconds, bool handleEvents)
 {
     if (!handleEvents) {
         pump.sleepMilliseconds(sleepLength(seconds));
         return;
     }
-    double start = clock.secondsSinceMidnight();
-    // Written as "not less than" so an unreadable length ends the pause.
-    while (clock.secondsSinceMidnight() - start < seconds) {
+    // Whole milliseconds since midnight: in fractional seconds the day's end
+    // is not exact, and a pause across midnight could run one step long.
+    const double lengthMs = static_cast<double>(seconds) * 1000.0;
+    qint64 start = now();
+    // Written as "less than" so an unreadable length ends the pause at once.
+    while (static_cast<double>(now() - start) < lengthMs) {
         pump.sleepMilliseconds(StepMs);
         pump.processPendingEvents();
-        if (start > clock.secondsSinceMidnight())
-            start -= SecondsPerDay;
+        if (start > now())
+            start -= MsPerDay;
     }
 }

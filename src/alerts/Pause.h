@@ -2,6 +2,8 @@
 
 #include "alerts/AlertPorts.h"
 
+#include <QtGlobal>
+
 class Clock;
 class EventPump;
 
@@ -17,6 +19,8 @@ public:
     void WaitSeconds(float seconds, bool handleEvents = true) override;
 
 private:
+    qint64 now() const;
+
     const Clock &clock;
     EventPump &pump;
 };

@@ -29,7 +29,7 @@ public:
     // The mouse message a tray activation is reported as.
     static quint16 mouseMessageFor(QSystemTrayIcon::ActivationReason reason);
 
-    const QSystemTrayIcon &trayIcon() const { return tray; }
+    QSystemTrayIcon &trayIcon() { return tray; }
 
 private:
     void apply(const TrayIconData &data);
