@@ -1,0 +1,127 @@
+#include "platform/HttpText.h"
+
+#include <QStringDecoder>
+
+#include <array>
+
+namespace HttpText {
+
+namespace {
+
+// 0x80-0x9F of Windows-1252; the rest of the code page equals Latin-1.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool namesWindows1252(QByteArrayView charset)
+{
+    for (const char *label : {"windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1",
+                              "latin1", "l1", "iso_8859-1", "us-ascii", "ascii"}) {
+        if (charset.compare(label, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isTokenSpace(char c) { return c == ' ' || c == '\t'; }
+
+QByteArrayView trimmed(QByteArrayView v)
+{
+    while (!v.isEmpty() && isTokenSpace(v.front()))
+        v = v.sliced(1);
+    while (!v.isEmpty() && isTokenSpace(v.back()))
+        v.chop(1);
+    return v;
+}
+
+} // namespace
+
+QByteArray charsetOf(QByteArrayView contentType)
+{
+    // type/subtype *( ";" name "=" value ), value a token or a quoted string.
+    qsizetype pos = contentType.indexOf(';');
+    while (pos >= 0) {
+        QByteArrayView rest = contentType.sliced(pos + 1);
+        const qsizetype next = rest.indexOf(';');
+        QByteArrayView param = trimmed(next < 0 ? rest : rest.first(next));
+        pos = next < 0 ? -1 : pos + 1 + next;
+
+        const qsizetype eq = param.indexOf('=');
+        if (eq < 0 || trimmed(param.first(eq)).compare("charset", Qt::CaseInsensitive) != 0)
+            continue;
+        QByteArrayView value = trimmed(param.sliced(eq + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.sliced(1, value.size() - 2);
+        return trimmed(value).toByteArray();
+    }
+    return {};
+}
+
+QString decodeWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = (b >= 0x80 && b < 0xA0) ? kHighControls[b - 0x80] : char16_t(b);
+    }
+    return text;
+}
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    // RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    auto continuation = [&](const unsigned char *q) { return q < end && (*q & 0xC0) == 0x80; };
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p <= extra || p[1] < lo || p[1] > hi)
+            return false;
+        for (int i = 2; i <= extra; ++i) {
+            if (!continuation(p + i))
+                return false;
+        }
+        p += extra + 1;
+    }
+    return true;
+}
+
+QString decodeBody(QByteArrayView body, QByteArrayView contentType)
+{
+    const QByteArray charset = charsetOf(contentType);
+    if (!charset.isEmpty()) {
+        if (namesWindows1252(charset))
+            return decodeWindows1252(body);
+        QStringDecoder declared(charset.constData());
+        if (declared.isValid())
+            return declared.decode(body);
+    }
+    if (isValidUtf8(body))
+        return QString::fromUtf8(body);
+    return decodeWindows1252(body);
+}
+
+} // namespace HttpText

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Turns a downloaded body into text. The page is plain markup whose school
+// lines are compared exactly, so the only goal is to get the characters right:
+//
+//   1. a charset named in the Content-Type header wins, when it is a name the
+//      text codecs know (unknown names fall through to the next rule);
+//   2. otherwise the body is UTF-8 when it is valid UTF-8;
+//   3. otherwise it is Windows-1252, the usual encoding of older pages.
+//
+// As browsers do, the labels ISO-8859-1 and US-ASCII are read as Windows-1252:
+// pages that say Latin-1 routinely use the curly quotes and dashes that only
+// Windows-1252 has at 0x80-0x9F, where Latin-1 has invisible control codes.
+//
+// NUL bytes never end the text: every decoder here maps a 0x00 byte to U+0000
+// and goes on, so the text has one character per byte of plain ASCII.
+namespace HttpText {
+
+// The charset parameter of a Content-Type value, unquoted; empty when absent.
+QByteArray charsetOf(QByteArrayView contentType);
+
+// Windows-1252 by table, independent of which codecs this Qt build carries.
+// The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D)
+// become the control character with the same number.
+QString decodeWindows1252(QByteArrayView bytes);
+
+bool isValidUtf8(QByteArrayView bytes);
+
+// The rules above; contentType may be empty (no header, or a file: address).
+QString decodeBody(QByteArrayView body, QByteArrayView contentType);
+
+} // namespace HttpText

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "monitor/SchoolStatus.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The page reading written the plain way: sixteen QString::replace calls in
+// order, a full split into lines, and index arithmetic over the list. Slow,
+// but obviously what the rules say; the fast reader must agree with it.
+namespace ReferencePageReader {
+
+inline QString clean(QString text)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    text.replace(QStringLiteral("<b>"), QString());
+    text.replace(QStringLiteral("</b>"), QString());
+    text.replace(QStringLiteral("<i>"), QString());
+    text.replace(QStringLiteral("</i>"), QString());
+    text.replace(QStringLiteral("<strong>"), QString());
+    text.replace(QStringLiteral("</strong>"), QString());
+    text.replace(QStringLiteral("<span class=\"small\">"), QString());
+    text.replace(QStringLiteral("</span>"), QString());
+    text.replace(QStringLiteral("<a href=\"#\">"), QString());
+    text.replace(QStringLiteral("</p>"), QString());
+    text.replace(QStringLiteral("<div class=\"small\">"), crlf);
+    text.replace(QStringLiteral("<div class=\"medium\">"), crlf);
+    text.replace(QStringLiteral("<div class=\"large\">"), crlf);
+    text.replace(QStringLiteral("</div>"), QString());
+    text.replace(QStringLiteral("<br>"), crlf);
+    text.replace(QStringLiteral("<p>"), crlf);
+    return text;
+}
+
+inline std::optional<SchoolStatus> read(const QString &page, const QString &name)
+{
+    const QStringList lines = clean(page).split(QStringLiteral("\r\n"));
+    qsizetype anchor = lines.indexOf(QStringLiteral("<a name=\"A\">A</a> &nbsp; TOP</a>"));
+    if (anchor < 0)
+        anchor = 0;
+    for (qsizetype k = anchor + 2; k < lines.size(); ++k) {
+        if (lines[k] != name)
+            continue;
+        auto field = [&](qsizetype i) {
+            return i < lines.size() ? QString(lines[i]).replace(QStringLiteral("  "), QStringLiteral(" "))
+                                    : QString();
+        };
+        return SchoolStatus{field(k), field(k + 1), field(k + 2), field(k + 3)};
+    }
+    return std::nullopt;
+}
+
+} // namespace ReferencePageReader

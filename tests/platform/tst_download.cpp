@@ -1,0 +1,435 @@
+#include "LoopbackHttpServer.h"
+#include "HttpGzip.h"
+
+#include "platform/CurlPageSource.h"
+#include "platform/HttpText.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+using namespace std::chrono_literals;
+using Fault = LoopbackResponse::Fault;
+using Framing = LoopbackResponse::Framing;
+
+Q_DECLARE_METATYPE(LoopbackResponse)
+Q_DECLARE_METATYPE(DownloadFailure)
+
+namespace {
+
+const QByteArray kPage =
+    "<html><body>\r\n<a name=\"A\">A</a> &nbsp; TOP</a>\r\n\r\n"
+    "<div class=\"large\">Lincoln Elementary</div><div class=\"small\">Riverton</div>\r\n"
+    "<b>Closed</b><br>6:05 AM\r\n</body></html>\r\n";
+
+// Short limits, so the failures that wait for a time-out end in about a second.
+DownloadLimits quickLimits()
+{
+    DownloadLimits l;
+    l.connectTimeout = 1000ms;
+    l.totalTimeout = 3000ms;
+    l.lowSpeedBytesPerSecond = 100;
+    l.lowSpeedTime = 1s;
+    l.maxBodyBytes = 1024 * 1024;
+    return l;
+}
+
+// Peak resident memory of this process in KiB. Resetting the peak first (Linux
+// clear_refs "5") measures one download alone; if that is not allowed, the
+// peak of the whole run so far is at least an upper bound.
+long peakRssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+long currentRssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    }
+    return 0;
+}
+
+void resetPeakRss()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace
+
+class DownloadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void wellFormedPagesDownload_data();
+    void wellFormedPagesDownload();
+    void failuresGiveEmptyText_data();
+    void failuresGiveEmptyText();
+    void refusedConnectionGivesEmptyText();
+    void redirectIsFollowed();
+    void hugeBodiesFailWithinBoundedMemory_data();
+    void hugeBodiesFailWithinBoundedMemory();
+    void gzipBombFailsAtTheCap();
+    void fileAddressesServeTheDemoPage();
+    void downloadsOfOneSourceShareOneConnection();
+    void failedDownloadDoesNotSpoilTheNext();
+
+    void charsetDecoding_data();
+    void charsetDecoding();
+    void nulBytesAndBadUtf8DoNotTruncate();
+    void windows1252TableMatchesTheCodec();
+    void charsetParameterParsing_data();
+    void charsetParameterParsing();
+
+private:
+    std::unique_ptr<LoopbackHttpServer> server;
+};
+
+void DownloadTest::initTestCase()
+{
+    // A proxy from the environment would take loopback requests elsewhere.
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(name);
+    server = std::make_unique<LoopbackHttpServer>(120s);
+    QVERIFY(server->isListening());
+}
+
+void DownloadTest::wellFormedPagesDownload_data()
+{
+    QTest::addColumn<LoopbackResponse>("response");
+    QTest::addColumn<QString>("expected");
+
+    const QString page = QString::fromLatin1(kPage);
+    QTest::newRow("content-length") << LoopbackResponse::page(kPage) << page;
+    QTest::newRow("chunked") << LoopbackResponse::page(kPage).with(Framing::Chunked) << page;
+    QTest::newRow("close-delimited") << LoopbackResponse::page(kPage).with(Framing::CloseDelimited) << page;
+    QTest::newRow("no content type") << LoopbackResponse::page(kPage, QByteArray()) << page;
+    QTest::newRow("gzip") << LoopbackResponse::gzipped(HttpGzip::compress(kPage)) << page;
+    QTest::newRow("gzip chunked") << LoopbackResponse::gzipped(HttpGzip::compress(kPage)).with(Framing::Chunked) << page;
+    QTest::newRow("204 empty") << LoopbackResponse::error(204, {}) << QString();
+
+    // A million short lines (4 MB) is a long page, still well under the cap.
+    QByteArray million = QByteArray("ab\r\n").repeated(1'000'000);
+    QTest::newRow("million lines") << LoopbackResponse::page(million) << QString::fromLatin1(million);
+}
+
+void DownloadTest::wellFormedPagesDownload()
+{
+    QFETCH(LoopbackResponse, response);
+    QFETCH(QString, expected);
+    server->setResponse("/good", response);
+
+    CurlPageSource source(quickLimits());
+    DownloadLimits roomy = quickLimits();
+    roomy.maxBodyBytes = 8 * 1024 * 1024;
+    CurlPageSource big(roomy);
+    CurlPageSource &use = expected.size() > 1024 * 1024 ? big : source;
+
+    const QString text = use.OpenURL(server->url("/good"));
+    QCOMPARE(use.lastFailure(), DownloadFailure::None);
+    QCOMPARE(text.size(), expected.size());
+    QVERIFY(text == expected);
+}
+
+void DownloadTest::failuresGiveEmptyText_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<LoopbackResponse>("response");
+    QTest::addColumn<DownloadFailure>("why");
+
+    // Error pages that look like the real thing must not count as the page.
+    QTest::newRow("404 with body") << QByteArray("/e404")
+        << LoopbackResponse::error(404, kPage) << DownloadFailure::HttpStatus;
+    QTest::newRow("500 with a school line") << QByteArray("/e500")
+        << LoopbackResponse::error(500, kPage) << DownloadFailure::HttpStatus;
+    QTest::newRow("500 chunked") << QByteArray("/e500c")
+        << LoopbackResponse::error(500, kPage).with(Framing::Chunked) << DownloadFailure::HttpStatus;
+    QTest::newRow("304 not followed") << QByteArray("/e304")
+        << LoopbackResponse::error(304, {}) << DownloadFailure::HttpStatus;
+
+    QTest::newRow("stall") << QByteArray("/stall")
+        << LoopbackResponse::page(kPage).with(Fault::Stall) << DownloadFailure::TimedOut;
+    LoopbackResponse drip = LoopbackResponse::page(kPage).with(Fault::Drip);
+    drip.dripIntervalMs = 300;
+    QTest::newRow("slow drip") << QByteArray("/drip") << drip << DownloadFailure::TimedOut;
+    QTest::newRow("reset mid-body") << QByteArray("/reset")
+        << LoopbackResponse::page(kPage).with(Fault::ResetMidBody) << DownloadFailure::BrokenTransfer;
+    QTest::newRow("reset mid-chunk") << QByteArray("/resetc")
+        << LoopbackResponse::page(kPage).with(Framing::Chunked).with(Fault::ResetMidBody) << DownloadFailure::BrokenTransfer;
+    QTest::newRow("closed before length") << QByteArray("/short")
+        << LoopbackResponse::page(kPage).with(Fault::CloseBeforeEnd) << DownloadFailure::BrokenTransfer;
+    QTest::newRow("closed before last chunk") << QByteArray("/shortc")
+        << LoopbackResponse::page(kPage).with(Framing::Chunked).with(Fault::CloseBeforeEnd) << DownloadFailure::BrokenTransfer;
+    QTest::newRow("corrupt gzip") << QByteArray("/badgzip")
+        << LoopbackResponse::gzipped("this is not gzip at all") << DownloadFailure::BrokenTransfer;
+
+    QTest::newRow("redirect loop") << QByteArray("/loop")
+        << LoopbackResponse::redirect("/loop") << DownloadFailure::TooManyRedirects;
+    QTest::newRow("redirect to file:") << QByteArray("/tofile")
+        << LoopbackResponse::redirect("file:///etc/passwd") << DownloadFailure::RefusedScheme;
+    QTest::newRow("redirect to ftp:") << QByteArray("/toftp")
+        << LoopbackResponse::redirect("ftp://127.0.0.1/closings") << DownloadFailure::RefusedScheme;
+    QTest::newRow("redirect to a 404") << QByteArray("/togone")
+        << LoopbackResponse::redirect("/nothing-here") << DownloadFailure::HttpStatus;
+
+    // The test limits cap bodies at 1 MiB.
+    LoopbackResponse overChunked = LoopbackResponse::page({}).with(Framing::Chunked);
+    overChunked.generatedBytes = 1024 * 1024 + 1;
+    QTest::newRow("chunked one byte over cap") << QByteArray("/bigc") << overChunked << DownloadFailure::TooLarge;
+    LoopbackResponse overLength = LoopbackResponse::page({});
+    overLength.generatedBytes = 2 * 1024 * 1024;
+    QTest::newRow("length over cap") << QByteArray("/bigl") << overLength << DownloadFailure::TooLarge;
+    LoopbackResponse overClose = LoopbackResponse::page({}).with(Framing::CloseDelimited);
+    overClose.generatedBytes = 2 * 1024 * 1024;
+    QTest::newRow("close-delimited over cap") << QByteArray("/bigd") << overClose << DownloadFailure::TooLarge;
+}
+
+void DownloadTest::failuresGiveEmptyText()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(LoopbackResponse, response);
+    QFETCH(DownloadFailure, why);
+    server->setResponse(path, response);
+
+    CurlPageSource source(quickLimits());
+    const QString text = source.OpenURL(server->url(path));
+    QCOMPARE(source.lastFailure(), why);
+    QVERIFY(text.isEmpty());
+}
+
+void DownloadTest::refusedConnectionGivesEmptyText()
+{
+    LoopbackRefusingPort nobody;
+    QVERIFY(nobody.port() != 0);
+    CurlPageSource source(quickLimits());
+    QVERIFY(source.OpenURL(nobody.url("/closings/index.html")).isEmpty());
+    QCOMPARE(source.lastFailure(), DownloadFailure::CannotConnect);
+}
+
+void DownloadTest::redirectIsFollowed()
+{
+    // Both relative and absolute targets; the final page's body is the text,
+    // not the redirect's own.
+    server->setResponse("/closings/index.html", LoopbackResponse::page(kPage));
+    LoopbackResponse moved = LoopbackResponse::redirect("/closings/index.html", 301);
+    moved.body = "<html>Lincoln Elementary moved</html>";
+    server->setResponse("/old", moved);
+    server->setResponse("/old-absolute", LoopbackResponse::redirect(server->url("/old").toLatin1(), 307));
+
+    CurlPageSource source(quickLimits());
+    QCOMPARE(source.OpenURL(server->url("/old")), QString::fromLatin1(kPage));
+    QCOMPARE(source.OpenURL(server->url("/old-absolute")), QString::fromLatin1(kPage));
+}
+
+void DownloadTest::hugeBodiesFailWithinBoundedMemory_data()
+{
+    QTest::addColumn<LoopbackResponse>("response");
+    LoopbackResponse huge = LoopbackResponse::page({});
+    huge.generatedBytes = 200LL * 1024 * 1024;
+    QTest::newRow("200 MB with length") << huge;
+    QTest::newRow("200 MB chunked") << LoopbackResponse(huge).with(Framing::Chunked);
+    QTest::newRow("200 MB until close") << LoopbackResponse(huge).with(Framing::CloseDelimited);
+}
+
+void DownloadTest::hugeBodiesFailWithinBoundedMemory()
+{
+    QFETCH(LoopbackResponse, response);
+    server->setResponse("/huge", response);
+
+    // The program's own limits: an 8 MiB cap.
+    CurlPageSource source;
+    const long before = currentRssKiB();
+    resetPeakRss();
+    QVERIFY(source.OpenURL(server->url("/huge")).isEmpty());
+    QCOMPARE(source.lastFailure(), DownloadFailure::TooLarge);
+    const long growthKiB = peakRssKiB() - before;
+    qInfo("peak resident memory grew by %ld KiB", growthKiB);
+    // The cap plus buffers; a download that kept going would reach 200 MB.
+    QVERIFY2(growthKiB < 48 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(growthKiB)));
+}
+
+void DownloadTest::gzipBombFailsAtTheCap()
+{
+    // 64 MiB of zeros in about 64 KiB: small on the wire, huge once inflated.
+    const QByteArray bomb = HttpGzip::zeros(64LL * 1024 * 1024);
+    QVERIFY(bomb.size() < 1024 * 1024);
+    server->setResponse("/bomb", LoopbackResponse::gzipped(bomb));
+    server->setResponse("/bombc", LoopbackResponse::gzipped(bomb).with(Framing::Chunked));
+
+    CurlPageSource source;
+    const long before = currentRssKiB();
+    resetPeakRss();
+    QVERIFY(source.OpenURL(server->url("/bomb")).isEmpty());
+    QCOMPARE(source.lastFailure(), DownloadFailure::TooLarge);
+    QVERIFY(source.OpenURL(server->url("/bombc")).isEmpty());
+    QCOMPARE(source.lastFailure(), DownloadFailure::TooLarge);
+    QVERIFY(peakRssKiB() - before < 48 * 1024);
+}
+
+void DownloadTest::fileAddressesServeTheDemoPage()
+{
+    QTemporaryDir dir;
+    QFile demo(dir.filePath(QStringLiteral("index.html")));
+    QVERIFY(demo.open(QIODevice::WriteOnly));
+    demo.write(kPage);
+    demo.close();
+
+    CurlPageSource source(quickLimits());
+    const QString address = QUrl::fromLocalFile(demo.fileName()).toString();
+    QCOMPARE(source.OpenURL(address), QString::fromLatin1(kPage));
+    QVERIFY(source.OpenURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.html"))).toString()).isEmpty());
+    QVERIFY(source.lastFailure() != DownloadFailure::None);
+    QVERIFY(source.OpenURL(QStringLiteral("gopher://127.0.0.1/")).isEmpty());
+    QCOMPARE(source.lastFailure(), DownloadFailure::RefusedScheme);
+}
+
+void DownloadTest::downloadsOfOneSourceShareOneConnection()
+{
+    // Its own server, so no other test's connection is counted.
+    LoopbackHttpServer own(30s);
+    own.setResponse("/closings/index.html", LoopbackResponse::page(kPage));
+    own.setResponse("/chunked", LoopbackResponse::page(kPage).with(Framing::Chunked));
+
+    CurlPageSource source(quickLimits());
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(source.OpenURL(own.url(i % 2 ? "/chunked" : "/closings/index.html")), QString::fromLatin1(kPage));
+    QCOMPARE(own.requestsReceived(), 5);
+    QCOMPARE(own.connectionsAccepted(), 1);
+}
+
+void DownloadTest::failedDownloadDoesNotSpoilTheNext()
+{
+    // A failure leaves the handle usable, and nothing of the failed body
+    // leaks into the next text.
+    server->setResponse("/closings/index.html", LoopbackResponse::page(kPage));
+    server->setResponse("/half", LoopbackResponse::page("Lincoln Elementary\r\nRiverton\r\n").with(Fault::CloseBeforeEnd));
+    server->setResponse("/e404", LoopbackResponse::error(404, kPage));
+
+    CurlPageSource source(quickLimits());
+    QVERIFY(source.OpenURL(server->url("/half")).isEmpty());
+    QCOMPARE(source.OpenURL(server->url("/closings/index.html")), QString::fromLatin1(kPage));
+    QVERIFY(source.OpenURL(server->url("/e404")).isEmpty());
+    QCOMPARE(source.OpenURL(server->url("/closings/index.html")), QString::fromLatin1(kPage));
+    QCOMPARE(source.lastFailure(), DownloadFailure::None);
+}
+
+void DownloadTest::charsetDecoding_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("latin-1 declared") << QByteArray("text/html; charset=ISO-8859-1")
+        << QByteArray("Caf\xe9 St. Jean") << QStringLiteral(u"Café St. Jean");
+    // Pages labelled Latin-1 use the Windows-1252 quotes; so do browsers.
+    QTest::newRow("latin-1 label, 1252 quotes") << QByteArray("text/html; charset=iso-8859-1")
+        << QByteArray("\x93" "Closed\x94") << QStringLiteral(u"\u201CClosed\u201D");
+    QTest::newRow("undeclared 1252") << QByteArray("text/html")
+        << QByteArray("\x93" "Closed\x94 \x96 Snow") << QStringLiteral(u"\u201CClosed\u201D \u2013 Snow");
+    QTest::newRow("undeclared utf-8") << QByteArray("text/html")
+        << QByteArray("Caf\xc3\xa9 \xe2\x80\x9c" "Closed\xe2\x80\x9d") << QStringLiteral(u"Café \u201CClosed\u201D");
+    QTest::newRow("utf-8 declared, quoted") << QByteArray("text/html; charset=\"UTF-8\"")
+        << QByteArray("Caf\xc3\xa9") << QStringLiteral(u"Café");
+    QTest::newRow("koi8-r declared") << QByteArray("text/html;charset=koi8-r")
+        << QByteArray("\xf7") << QStringLiteral(u"\u0412");
+    QTest::newRow("unknown charset falls through to utf-8") << QByteArray("text/html; charset=x-no-such")
+        << QByteArray("Caf\xc3\xa9") << QStringLiteral(u"Café");
+    QTest::newRow("unknown charset falls through to 1252") << QByteArray("text/html; charset=x-no-such")
+        << QByteArray("Caf\xe9") << QStringLiteral(u"Café");
+    QTest::newRow("overlong utf-8 is not utf-8") << QByteArray()
+        << QByteArray("\xc0\xaf") << QStringLiteral(u"\u00C0\u00AF");
+    QTest::newRow("truncated utf-8 is not utf-8") << QByteArray()
+        << QByteArray("Caf\xc3") << QStringLiteral(u"Caf\u00C3");
+    QTest::newRow("surrogate in utf-8 is not utf-8") << QByteArray()
+        << QByteArray("\xed\xa0\x80") << QStringLiteral(u"\u00ED\u00A0\u20AC");
+}
+
+void DownloadTest::charsetDecoding()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+
+    // Over the wire, so the header curl reports is the one that decides.
+    server->setResponse("/charset", LoopbackResponse::page(body, contentType));
+    CurlPageSource source(quickLimits());
+    QCOMPARE(source.OpenURL(server->url("/charset")), expected);
+}
+
+void DownloadTest::nulBytesAndBadUtf8DoNotTruncate()
+{
+    const QByteArray withNul("Lincoln\0Elementary\r\nRiverton\0", 29);
+    const QByteArray badUtf8WithNul("Caf\xe9\0\xff\xfe" "Closed", 13);
+
+    CurlPageSource source(quickLimits());
+    server->setResponse("/nul", LoopbackResponse::page(withNul));
+    const QString a = source.OpenURL(server->url("/nul"));
+    QCOMPARE(a.size(), withNul.size());
+    QCOMPARE(a.at(7), QChar(u'\0'));
+    QVERIFY(a.endsWith(QStringLiteral(u"Riverton") + QChar(u'\0')));
+
+    server->setResponse("/badnul", LoopbackResponse::page(badUtf8WithNul).with(Framing::Chunked));
+    const QString b = source.OpenURL(server->url("/badnul"));
+    QCOMPARE(b.size(), badUtf8WithNul.size());
+    QCOMPARE(b, QString(QStringLiteral(u"Caf\u00E9") + QChar(u'\0') + QStringLiteral(u"\u00FF\u00FEClosed")));
+}
+
+void DownloadTest::windows1252TableMatchesTheCodec()
+{
+    // Our table exists for Qt builds without the codec; where the codec is
+    // present it is the reference for every byte the code page defines.
+    QStringDecoder codec("windows-1252");
+    if (!codec.isValid())
+        QSKIP("this Qt has no windows-1252 codec to compare with");
+    for (int b = 0; b < 256; ++b) {
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            continue;   // undefined in the code page; codecs disagree
+        const char byte = char(b);
+        const QString ours = HttpText::decodeWindows1252(QByteArrayView(&byte, 1));
+        const QString theirs = codec.decode(QByteArrayView(&byte, 1));
+        QVERIFY2(ours == theirs, qPrintable(QStringLiteral("byte 0x%1").arg(b, 2, 16, QChar(u'0'))));
+    }
+}
+
+void DownloadTest::charsetParameterParsing_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::newRow("plain") << QByteArray("text/html; charset=utf-8") << QByteArray("utf-8");
+    QTest::newRow("no space, upper case name") << QByteArray("text/html;CHARSET=Windows-1252") << QByteArray("Windows-1252");
+    QTest::newRow("quoted") << QByteArray("text/html; charset=\"iso-8859-1\"") << QByteArray("iso-8859-1");
+    QTest::newRow("after another parameter") << QByteArray("text/html; q=1; charset=koi8-r ") << QByteArray("koi8-r");
+    QTest::newRow("none") << QByteArray("text/html") << QByteArray();
+    QTest::newRow("look-alike parameter") << QByteArray("text/html; xcharset=utf-8") << QByteArray();
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void DownloadTest::charsetParameterParsing()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, charset);
+    QCOMPARE(HttpText::charsetOf(contentType), charset);
+}
+
+QTEST_GUILESS_MAIN(DownloadTest)
+#include "tst_download.moc"

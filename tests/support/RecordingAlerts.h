@@ -1,0 +1,85 @@
+#pragma once
+
+#include "alerts/AlertPorts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Recorders for the alert ports. They share one journal, so a test sees the
+// order of calls across the tray, the song and the pause, e.g.
+//   "StartSong", "ShowBalloon(Update,1)", "WaitSeconds(5,events)".
+struct AlertJournal {
+    QStringList calls;
+};
+
+class RecordingTray final : public TrayPort {
+public:
+    explicit RecordingTray(AlertJournal &journal) : journal(journal) {}
+    bool InTray() const override { return inTray; }
+    void ShowBalloon(const QString &text, const QString &title, qint32 iconValue) override
+    {
+        balloons.append(Balloon{text, title, iconValue});
+        journal.calls.append(QStringLiteral("ShowBalloon(%1,%2)").arg(title).arg(iconValue));
+    }
+
+    struct Balloon {
+        QString text;
+        QString title;
+        qint32 iconValue;
+    };
+    AlertJournal &journal;
+    bool inTray = false;
+    QList<Balloon> balloons;
+};
+
+// Like the real song: once started it counts as playing until the test says
+// it has run out.
+class RecordingSong final : public SongPort {
+public:
+    explicit RecordingSong(AlertJournal &journal) : journal(journal) {}
+    bool SongPlaying() const override { return playing; }
+    void StartSong() override
+    {
+        playing = true;
+        ++starts;
+        journal.calls.append(QStringLiteral("StartSong"));
+    }
+
+    AlertJournal &journal;
+    bool playing = false;
+    int starts = 0;
+};
+
+// Returns at once; `during` runs inside the pause, where the real one would
+// handle window events (timer ticks, menu commands, list edits).
+class RecordingPause final : public PausePort {
+public:
+    explicit RecordingPause(AlertJournal &journal) : journal(journal) {}
+    void WaitSeconds(float seconds, bool handleEvents) override
+    {
+        journal.calls.append(QStringLiteral("WaitSeconds(%1,%2)")
+                                 .arg(seconds)
+                                 .arg(handleEvents ? QStringLiteral("events")
+                                                   : QStringLiteral("no events")));
+        ++pauses;
+        if (during)
+            during(pauses);
+    }
+
+    AlertJournal &journal;
+    int pauses = 0;
+    std::function<void(int pause)> during;
+};
+
+class FakeAlertOptions final : public AlertOptions {
+public:
+    int PlaySongState() override { return playSong; }
+    int ShowPopupState() override { return showPopup; }
+    QString SongTitleText() override { return songTitle; }
+
+    int playSong = 1;
+    int showPopup = 1;
+    QString songTitle = QStringLiteral("frostwick.wma");
+};
