@@ -1,0 +1,48 @@
+#include "about/HelpWindow.h"
+
+#include "about/HelpText.h"
+#include "mainwindow/ProgramIcon.h"
+#include "mainwindow/Twips.h"
+#include "monitor/ClosingsPageAddress.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QScreen>
+
+HelpWindow::HelpWindow(QWidget *parent)
+    : QDialog(parent), label(new QLabel(this))
+{
+    setObjectName(QStringLiteral("frmUse"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(ProgramIcon::icon());
+
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const qreal dpi = screen->logicalDotsPerInch();
+
+    // Taller than the window on purpose: the window shows the top of the text.
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(twipsRect(0, 0, 8055, 5295, dpi));
+    label->setText(HelpText::text(ClosingsPageAddress()));
+
+    setWindowTitle(HelpText::caption());
+    setAccessibleName(windowTitle());
+    setFixedSize(twipsSize(8025, 2070, dpi));
+}
