@@ -1,0 +1,273 @@
+#include "settings/OptionsDialog.h"
+
+#include "mainwindow/ProgramIcon.h"
+#include "mainwindow/Twips.h"
+#include "settings/CheckState.h"
+#include "settings/OptionsForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTextLayout>
+
+namespace {
+
+// A box whose click follows the program's rule (dimmed counts as cleared, so
+// a click checks it) and whose caption wraps inside its fixed width, as the
+// window's layout expects. The caption itself stays the accessible name.
+class OptionCheckBox final : public QCheckBox {
+public:
+    OptionCheckBox(const QString &caption, QWidget *parent) : QCheckBox(parent), caption(caption)
+    {
+        setAccessibleName(caption);
+        setText(caption);
+    }
+
+protected:
+    void nextCheckState() override
+    {
+        setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QCheckBox::resizeEvent(event);
+        const int textWidth = width() - style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)
+            - style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this) - 2;
+        setText(wrapped(textWidth));
+    }
+
+private:
+    QString wrapped(int textWidth) const
+    {
+        if (textWidth <= 0)
+            return caption;
+        QTextLayout layout(caption, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(textWidth);
+            lines << caption.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    QString caption;
+};
+
+Qt::CheckState toQtState(int state)
+{
+    switch (state) {
+    case CheckState::Checked: return Qt::Checked;
+    case CheckState::Dimmed: return Qt::PartiallyChecked;
+    default: return Qt::Unchecked;
+    }
+}
+
+int toFormState(Qt::CheckState state)
+{
+    switch (state) {
+    case Qt::Checked: return CheckState::Checked;
+    case Qt::PartiallyChecked: return CheckState::Dimmed;
+    default: return CheckState::Cleared;
+    }
+}
+
+void setTextColour(QWidget *widget, QColor colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+void setTextIfDifferent(QLineEdit *edit, const QString &text)
+{
+    // Setting the same text again would move the cursor while the user types.
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+} // namespace
+
+OptionsDialog::OptionsDialog(OptionsForm &form, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      form(form)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowIcon(ProgramIcon::icon());
+    createControls();
+    setUpLook();
+    placeControls();
+    setUpKeyboardOrder();
+    connectToForm();
+    showFields();
+}
+
+void OptionsDialog::createControls()
+{
+    frameAlert = new QGroupBox(QStringLiteral("Alert Options"), this);
+    frameProgram = new QGroupBox(QStringLiteral("Program Options"), this);
+    FrameMusic = new QGroupBox(QStringLiteral("Song Options"), this);
+
+    // Created in keyboard order, so the focus chain starts right even before
+    // the explicit order below.
+    chkShowPopup = new OptionCheckBox(
+        QStringLiteral("Show a popup when the status of a school has been changed"), frameAlert);
+    chkPlaySong = new OptionCheckBox(
+        QStringLiteral("Play a song when the status of a school has been changed"), frameAlert);
+    Label1 = new QLabel(
+        QStringLiteral("The name of the song inside the frostwick folder, including the .mp3 or .wav or .wma"),
+        FrameMusic);
+    txtSongTitle = new QLineEdit(FrameMusic);
+    Label2 = new QLabel(
+        QStringLiteral("How many seconds to play the song for, you must enter a value. (In seconds)"),
+        FrameMusic);
+    txtSongLength = new QLineEdit(FrameMusic);
+    comAccept = new QPushButton(QStringLiteral("Close"), this);
+    Label3 = new QLabel(QStringLiteral("How often to check for school status updates"), frameProgram);
+    txtCheckingSeconds = new QLineEdit(frameProgram);
+    Label4 = new QLabel(QStringLiteral("Seconds"), frameProgram);
+
+    const std::pair<QWidget *, const char *> names[] = {
+        {frameAlert, "frameAlert"}, {frameProgram, "frameProgram"}, {FrameMusic, "FrameMusic"},
+        {chkShowPopup, "chkShowPopup"}, {chkPlaySong, "chkPlaySong"}, {comAccept, "comAccept"},
+        {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Label4, "Label4"},
+        {txtCheckingSeconds, "txtCheckingSeconds"}, {txtSongTitle, "txtSongTitle"},
+        {txtSongLength, "txtSongLength"},
+    };
+    for (const auto &[widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
+
+    for (QLabel *label : {Label1, Label2, Label3, Label4}) {
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setTextFormat(Qt::PlainText);
+    }
+    // Labels that name a field give it its accessible name.
+    Label1->setBuddy(txtSongTitle);
+    Label2->setBuddy(txtSongLength);
+    Label3->setBuddy(txtCheckingSeconds);
+
+    comAccept->setAutoDefault(false);
+    comAccept->setDefault(false);
+}
+
+void OptionsDialog::setUpLook()
+{
+    // Black window, white text on the frames, labels and boxes; the text
+    // fields and the button keep the standard look. The layout was drawn for
+    // an 8-point font: a larger one would not fit the fixed frames.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    const QColor white(0xFF, 0xFF, 0xFF);
+    for (QWidget *widget : std::initializer_list<QWidget *>{frameAlert, FrameMusic, chkShowPopup, chkPlaySong,
+                                                            Label1, Label2, Label3, Label4})
+        setTextColour(widget, white);
+    setTextColour(frameProgram, QColor(0xE0, 0xE0, 0xE0));
+}
+
+void OptionsDialog::placeControls()
+{
+    const qreal dpi = logicalDpiX();
+    resize(twipsSize(6585, 3105, dpi));
+    struct Placement {
+        QWidget *widget;
+        int left, top, width, height;
+    };
+    const Placement placements[] = {
+        {frameAlert, 120, 120, 3615, 1455},
+        {chkShowPopup, 120, 240, 2895, 495},
+        {chkPlaySong, 120, 840, 3255, 375},
+        {comAccept, 3840, 240, 2655, 255},
+        {frameProgram, 3840, 600, 2655, 975},
+        {Label3, 120, 240, 1455, 615},
+        {txtCheckingSeconds, 1680, 240, 855, 285},
+        {Label4, 1680, 600, 855, 255},
+        {FrameMusic, 120, 1680, 6375, 1335},
+        {Label1, 120, 240, 3495, 495},
+        {txtSongTitle, 3600, 315, 2655, 285},
+        {Label2, 120, 720, 3375, 495},
+        {txtSongLength, 3600, 800, 2655, 285},
+    };
+    for (const Placement &p : placements)
+        p.widget->setGeometry(twipsRect(p.left, p.top, p.width, p.height, dpi));
+}
+
+void OptionsDialog::setUpKeyboardOrder()
+{
+    QWidget *const order[] = {chkShowPopup, chkPlaySong, txtSongTitle, txtSongLength, comAccept,
+                              txtCheckingSeconds};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    for (QWidget *widget : {static_cast<QWidget *>(frameAlert), static_cast<QWidget *>(frameProgram),
+                            static_cast<QWidget *>(FrameMusic)})
+        widget->setFocusPolicy(Qt::NoFocus);
+}
+
+void OptionsDialog::connectToForm()
+{
+    connect(&form, &OptionsForm::fieldsChanged, this, &OptionsDialog::showFields);
+    connect(&form, &OptionsForm::shownChanged, this, &OptionsDialog::followShown);
+
+    connect(txtCheckingSeconds, &QLineEdit::textEdited, &form, &OptionsForm::setTxtCheckingSeconds);
+    connect(txtSongTitle, &QLineEdit::textEdited, &form, &OptionsForm::setTxtSongTitle);
+    connect(txtSongLength, &QLineEdit::textEdited, &form, &OptionsForm::setTxtSongLength);
+    // clicked comes from the user only (mouse or space), never from showFields().
+    connect(chkPlaySong, &QCheckBox::clicked, this,
+            [this] { form.setChkPlaySong(toFormState(chkPlaySong->checkState())); });
+    connect(chkShowPopup, &QCheckBox::clicked, this,
+            [this] { form.setChkShowPopup(toFormState(chkShowPopup->checkState())); });
+    connect(comAccept, &QPushButton::clicked, &form, &OptionsForm::Accept);
+}
+
+void OptionsDialog::showFields()
+{
+    const OptionsFields &fields = form.fields();
+    setWindowTitle(fields.caption.isEmpty() ? OptionsForm::captionText() : fields.caption);
+    setTextIfDifferent(txtCheckingSeconds, fields.txtCheckingSeconds);
+    setTextIfDifferent(txtSongTitle, fields.txtSongTitle);
+    setTextIfDifferent(txtSongLength, fields.txtSongLength);
+    chkPlaySong->setCheckState(toQtState(fields.chkPlaySong));
+    chkShowPopup->setCheckState(toQtState(fields.chkShowPopup));
+}
+
+void OptionsDialog::showOptions()
+{
+    form.show();
+}
+
+void OptionsDialog::followShown(bool shown)
+{
+    if (!shown) {
+        hide();
+        return;
+    }
+    showFields();
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void OptionsDialog::closeEvent(QCloseEvent *event)
+{
+    form.destroy();
+    event->accept();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+class OptionsForm;
+class QCheckBox;
+class QCloseEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The options window. It presents an OptionsForm and forwards the user's
+// edits to it at once, so the form always holds what the fields show. A
+// plain window rather than a dialog: there is no default and no cancel
+// button, so neither Enter nor Esc presses Close.
+//
+// The window lives as long as its form; the form's "destroyed" state is the
+// window hidden with empty fields, and showOptions() loads the form anew.
+class OptionsDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit OptionsDialog(OptionsForm &form, QWidget *parent = nullptr);
+
+    // The main window's Options command: shows the window without blocking.
+    void showOptions();
+
+protected:
+    // The close box destroys the form: edits not accepted with Close are lost.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void setUpLook();
+    void placeControls();
+    void setUpKeyboardOrder();
+    void connectToForm();
+    void showFields();
+    void followShown(bool shown);
+
+    OptionsForm &form;
+    QGroupBox *frameAlert = nullptr;
+    QGroupBox *frameProgram = nullptr;
+    QGroupBox *FrameMusic = nullptr;
+    QCheckBox *chkShowPopup = nullptr;
+    QCheckBox *chkPlaySong = nullptr;
+    QPushButton *comAccept = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLineEdit *txtCheckingSeconds = nullptr;
+    QLineEdit *txtSongTitle = nullptr;
+    QLineEdit *txtSongLength = nullptr;
+};

@@ -1,0 +1,25 @@
+#include "settings/SettingsTroubleNotice.h"
+
+#include "settings/MessagePresenter.h"
+
+SettingsTroubleNotice::SettingsTroubleNotice(MessagePresenter &presenter) : presenter(presenter) {}
+
+void SettingsTroubleNotice::report()
+{
+    if (done)
+        return;
+    done = true;
+    presenter.warning(title(), text());
+}
+
+QString SettingsTroubleNotice::title()
+{
+    return QStringLiteral("Frostwick - Settings");
+}
+
+QString SettingsTroubleNotice::text()
+{
+    return QStringLiteral(
+        "Frostwick could not read or store its settings, so it is running with its default "
+        "settings. Changes to the options may not be kept after the program ends.");
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class modRegistry;
+
+// The main window's "Run on Startup" box as a model: its state and its click
+// action. Putting a new state into it runs the click action, exactly as a
+// user's click would, so reading a stored "1" at start-up writes the Run entry
+// again with the program's current path.
+class StartupOption : public QObject {
+    Q_OBJECT
+public:
+    // `programPath` is what the Run entry points at: see programPathIn().
+    StartupOption(modRegistry &registry, QString programPath, QObject *parent = nullptr);
+
+    int state() const { return current; }
+    bool isChecked() const;
+
+    // Ignores states other than 0, 1 and 2.
+    void setState(int state);
+    // A user's click on the box.
+    void click();
+
+    // Checked: the Run entry gets the program path, then Startup "1".
+    // Otherwise (cleared or dimmed): the Run entry goes, then Startup "0".
+    void Startup_Click();
+
+    static QString executableName();   // "Frostwick.exe" on Windows, "Frostwick" elsewhere
+    static QString programPathIn(const QString &folder, QChar separator);
+
+signals:
+    void stateChanged(int state);
+
+private:
+    modRegistry &registry;
+    QString programPath;
+    int current = 0;
+};
