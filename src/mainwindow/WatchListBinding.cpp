@@ -39,7 +39,7 @@ WatchListBinding::WatchListBinding(WatchList &model, QListWidget &list, QLineEdi
     connect(&model, &WatchList::schoolTextChanged, &school, &QLineEdit::setText);
     connect(&model, &WatchList::saveFailed, this, &WatchListBinding::showSaveFailure);
 
-    connect(&list, &QListWidget::currentRowChanged, this, &WatchListBinding::userChangedRow);
+    connect(&list, &QListWidget::itemSelectionChanged, this, &WatchListBinding::userChangedSelection);
     connect(&list, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { userClickedRow(index.row()); });
     connect(&school, &QLineEdit::textEdited, &model, &WatchList::SetSchoolText);
@@ -59,7 +59,7 @@ bool WatchListBinding::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == list.viewport())
-            rowBeforePress = list.currentRow();
+            rowBeforePress = selectedRow();
         else if (watched == &school)
             model.SchoolTextClicked();
     }
@@ -96,15 +96,27 @@ void WatchListBinding::showSelection(int index)
 }
 
 // A mouse press on a new row and keyboard moves both land here; the model
-// logs the entry's details.
-void WatchListBinding::userChangedRow(int row)
+// logs the entry's details. Selection, not the current row, is followed: the
+// view makes a row current by itself when it gains focus.
+void WatchListBinding::userChangedSelection()
 {
-    if (!mirroring)
-        model.EntryClicked(row);
+    if (mirroring)
+        return;
+    const QList<QListWidgetItem *> chosen = list.selectedItems();
+    if (chosen.isEmpty())
+        model.SetSelectedIndex(-1);
+    else
+        model.EntryClicked(list.row(chosen.first()));
 }
 
 // A click on the row that was already selected changes nothing in the list,
 // yet shows the details again.
+int WatchListBinding::selectedRow() const
+{
+    const QList<QListWidgetItem *> chosen = list.selectedItems();
+    return chosen.isEmpty() ? -1 : list.row(chosen.first());
+}
+
 void WatchListBinding::userClickedRow(int row)
 {
     if (row == rowBeforePress && row >= 0)

@@ -33,7 +33,8 @@ private:
     void appendRow(int index);
     void removeRow(int index);
     void showSelection(int index);
-    void userChangedRow(int row);
+    void userChangedSelection();
+    int selectedRow() const;
     void userClickedRow(int row);
     void showSaveFailure();
 

@@ -1,0 +1,298 @@
+#include "mainwindow/SchoolListFile.h"
+
+#include "FilePermissions.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QString FileName = QStringLiteral("Schools.txt");
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Files the size of a list cannot be written while this lives: a full disk
+// without needing one. A write past the limit fails with EFBIG instead of
+// ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit old{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+enum class Failure { TargetIsDirectory, FolderReadOnly, DiskFull };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Failure)
+
+class TestSchoolListFile : public QObject {
+    Q_OBJECT
+private slots:
+    void missingFileIsCreatedEmpty();
+    void loadsTheFileAsWritten();
+    void parse_data();
+    void parse();
+    void oddContentLoadsWithoutHarm_data();
+    void oddContentLoadsWithoutHarm();
+    void writesEntriesThenOneEmptyLine_data();
+    void writesEntriesThenOneEmptyLine();
+    void textRoundTripsInTheSystemEncoding();
+    void cannotKeepTheList_data();
+    void cannotKeepTheList();
+    void failedSaveLeavesTheOldList_data();
+    void failedSaveLeavesTheOldList();
+};
+
+void TestSchoolListFile::missingFileIsCreatedEmpty()
+{
+    IsolatedEnvironment env;
+    SchoolListFile file;
+    QCOMPARE(file.path(), FileName);
+    QCOMPARE(file.load(), std::optional<QStringList>(QStringList{}));
+    QVERIFY(QFileInfo(env.workDir() + u'/' + FileName).isFile());
+    QCOMPARE(readBytes(FileName), QByteArray());
+}
+
+void TestSchoolListFile::loadsTheFileAsWritten()
+{
+    IsolatedEnvironment env;
+    const QByteArray bytes("Lincoln Elementary\r\n\r\nRiverton High\r\n\r\n");
+    writeBytes(FileName, bytes);
+    SchoolListFile file;
+    QCOMPARE(file.load(), std::optional<QStringList>({QStringLiteral("Lincoln Elementary"), QStringLiteral("Riverton High")}));
+    QCOMPARE(readBytes(FileName), bytes);   // loading leaves the file alone
+}
+
+void TestSchoolListFile::parse_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("as the program writes it") << QByteArray("Lincoln Elementary\r\n\r\nRiverton High\r\n\r\n")
+                                              << QStringList{"Lincoln Elementary", "Riverton High"};
+    QTest::newRow("one space is an entry") << QByteArray(" \r\nA\r\n") << QStringList{" ", "A"};
+    QTest::newRow("spaces kept") << QByteArray("  Riverton High \t\r\n") << QStringList{"  Riverton High \t"};
+    QTest::newRow("only empty lines") << QByteArray("\r\n\r\n\r\n") << QStringList{};
+    QTest::newRow("bare LF") << QByteArray("a\nb\n\nc\n") << QStringList{"a", "b", "c"};
+    QTest::newRow("mixed line ends") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("no line end after the last") << QByteArray("a\r\nlast") << QStringList{"a", "last"};
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "b"};
+}
+
+void TestSchoolListFile::parse()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, entries);
+    QCOMPARE(SchoolListFile::parse(bytes), entries);
+}
+
+void TestSchoolListFile::oddContentLoadsWithoutHarm_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("longest");
+
+    QByteArray binary(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(20240117);
+    for (char &c : binary)
+        c = char(random.bounded(256));
+    QTest::newRow("binary") << binary << -1;
+    QTest::newRow("1 MB line") << QByteArray(1 << 20, 'x') + "\r\nnext\r\n" << (1 << 20);
+    QTest::newRow("NUL bytes") << QByteArray("a\0b\r\n\0\r\n", 8) << 3;
+    QTest::newRow("invalid encoding") << QByteArray("\xff\xfe\xc3(\r\n") << -1;
+}
+
+void TestSchoolListFile::oddContentLoadsWithoutHarm()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, longest);
+    IsolatedEnvironment env;
+    writeBytes(FileName, bytes);
+    SchoolListFile file;
+    const std::optional<QStringList> loaded = file.load();
+    QVERIFY(loaded);
+    qsizetype maxLength = 0;
+    for (const QString &entry : *loaded) {
+        QVERIFY(!entry.isEmpty());
+        QVERIFY(!entry.contains(u'\r') && !entry.contains(u'\n'));
+        maxLength = std::max(maxLength, entry.size());
+    }
+    if (longest >= 0)
+        QCOMPARE(maxLength, qsizetype(longest));
+    QVERIFY(file.save(*loaded));
+    QCOMPARE(file.load(), loaded);
+}
+
+void TestSchoolListFile::writesEntriesThenOneEmptyLine_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("two") << QStringList{"Lincoln Elementary", "Riverton High"}
+                         << QByteArray("Lincoln Elementary\r\nRiverton High\r\n\r\n");
+    QTest::newRow("none") << QStringList{} << QByteArray("\r\n");
+    QTest::newRow("one space") << QStringList{" "} << QByteArray(" \r\n\r\n");
+}
+
+void TestSchoolListFile::writesEntriesThenOneEmptyLine()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, bytes);
+    IsolatedEnvironment env;
+    writeBytes(FileName, "an old and much longer list\r\nthat must not survive\r\n");
+    SchoolListFile file;
+    QVERIFY(file.save(entries));
+    QCOMPARE(readBytes(FileName), bytes);
+    QCOMPARE(QDir(env.workDir()).entryList(QDir::Files | QDir::Hidden), QStringList{FileName});
+}
+
+void TestSchoolListFile::textRoundTripsInTheSystemEncoding()
+{
+    IsolatedEnvironment env;
+    const QStringList entries{QStringLiteral("École Sainte-Thérèse"), QStringLiteral("Åsgård Skole")};
+    SchoolListFile file;
+    QVERIFY(file.save(entries));
+    QCOMPARE(file.load(), std::optional<QStringList>(entries));
+    QStringEncoder system(QStringConverter::System);
+    QCOMPARE(readBytes(FileName), QByteArray(system(entries.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n"))));
+}
+
+// A list that cannot be created, read or written back is refused at load,
+// even when the entries themselves could be read.
+void TestSchoolListFile::cannotKeepTheList_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("read-only file") << QStringLiteral("read-only file");
+    QTest::newRow("no file, folder read-only") << QStringLiteral("read-only folder");
+    QTest::newRow("a folder of that name") << QStringLiteral("folder");
+    QTest::newRow("unreadable file") << QStringLiteral("write-only file");
+}
+
+void TestSchoolListFile::cannotKeepTheList()
+{
+    QFETCH(QString, setup);
+    IsolatedEnvironment env;
+    const QString work = env.workDir();
+    const QByteArray bytes("Lincoln Elementary\r\n\r\n");
+    if (setup == u"read-only file" || setup == u"write-only file") {
+        writeBytes(FileName, bytes);
+        QFile(FileName).setPermissions(setup == u"read-only file" ? QFile::ReadOwner : QFile::WriteOwner);
+    } else if (setup == u"read-only folder") {
+        QFile(work).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    } else {
+        QVERIFY(QDir(work).mkdir(FileName));
+    }
+
+    {
+        FilePermissionsEnforced permissions;
+        if (!permissions.active())
+            QSKIP("file permissions cannot be made to bind here");
+        SchoolListFile file;
+        QVERIFY(!file.load());
+    }
+    if (setup == u"read-only file") {
+        QFile(FileName).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(readBytes(FileName), bytes);
+    }
+    if (setup == u"read-only folder")
+        QVERIFY(!QFile::exists(FileName));
+    QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestSchoolListFile::failedSaveLeavesTheOldList_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::newRow("target replaced by a folder") << Failure::TargetIsDirectory;
+    QTest::newRow("folder made read-only after load") << Failure::FolderReadOnly;
+    QTest::newRow("disk full") << Failure::DiskFull;
+}
+
+void TestSchoolListFile::failedSaveLeavesTheOldList()
+{
+    QFETCH(Failure, failure);
+    IsolatedEnvironment env;
+    const QString work = env.workDir();
+    const QByteArray old("Lincoln Elementary\r\nRiverton High\r\n\r\n");
+    writeBytes(FileName, old);
+    SchoolListFile file;
+    QVERIFY(file.load());
+
+    QStringList longer;
+    for (int i = 0; i < 200; ++i)
+        longer.append(QStringLiteral("School number %1").arg(i));
+
+    bool saved = true;
+    switch (failure) {
+    case Failure::TargetIsDirectory: {
+        const QString path = QStringLiteral("elsewhere");
+        QVERIFY(QDir(work).mkdir(path));
+        QVERIFY(QFile::rename(FileName, path + u'/' + FileName));
+        QVERIFY(QDir(work).mkdir(FileName));
+        saved = file.save(longer);
+        QVERIFY(QFileInfo(FileName).isDir());
+        QVERIFY(QDir(work).rmdir(FileName));
+        QVERIFY(QFile::rename(path + u'/' + FileName, FileName));
+        QVERIFY(QDir(work).rmdir(path));
+        break;
+    }
+    case Failure::FolderReadOnly: {
+        QFile(work).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        {
+            FilePermissionsEnforced permissions;
+            if (!permissions.active()) {
+                QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("file permissions cannot be made to bind here");
+            }
+            saved = file.save(longer);
+        }
+        QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        break;
+    }
+    case Failure::DiskFull: {
+        FileSizeLimit limit(512);
+        saved = file.save(longer);
+        break;
+    }
+    }
+
+    QVERIFY(!saved);
+    QCOMPARE(readBytes(FileName), old);
+    QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{FileName});
+    // And the list can still be saved once the trouble is gone.
+    QVERIFY(file.save(longer));
+    QCOMPARE(file.load(), std::optional<QStringList>(longer));
+}
+
+QTEST_GUILESS_MAIN(TestSchoolListFile)
+#include "tst_schoollist.moc"
