@@ -1,11 +1,12 @@
 #include "about/AboutBox.h"
 
+#include "about/FitText.h"
+
 #include "mainwindow/ProgramIcon.h"
 #include "mainwindow/Twips.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/SystemKeys.h"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -62,12 +63,6 @@ void AboutBox::build()
     setAccessibleName(windowTitle());
     setWindowIcon(ProgramIcon::icon());
 
-    // Laid out for the classic 8-point dialog font; larger type would spill
-    // out of the fixed label boxes.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
-
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::black);
     colours.setColor(QPalette::WindowText, Qt::white);
@@ -82,20 +77,23 @@ void AboutBox::build()
     QPushButton *sysInfo = addButton("cmdSysInfo", QStringLiteral("&System Info..."), 4260, 3075, 1245, 345);
     connect(sysInfo, &QPushButton::clicked, this, [this] { starter.StartSysInfo(); });
 
-    addLabel("lblTitle", QStringLiteral("Title: Frostwick by Quennick"), 240, 240, 3885, 480);
-    addLabel("lblVersion", QStringLiteral("Version: " FROSTWICK_VERSION), 240, 780, 3885, 225);
-    addLabel("lblDescription",
+    QList<QLabel *> labels;
+    labels << addLabel("lblTitle", QStringLiteral("Title: Frostwick by Quennick"), 240, 240, 3885, 480);
+    labels << addLabel("lblVersion", QStringLiteral("Version: " FROSTWICK_VERSION), 240, 780, 3885, 225);
+    labels << addLabel("lblDescription",
              QStringLiteral("Description: This program dynamically monitors many schools via a local news website. "
                             "It dynamically downloads the information from the servers, than organizes it into a "
                             "fashion and presents it to the user. The program is smart in that it alerts the user "
                             "to new updates, changes in the status of a school and more!"),
              240, 1125, 3885, 1170);
-    addLabel("lblDisclaimer", disclaimerText(), 255, 2625, 3870, 1065);
+    labels << addLabel("lblDisclaimer", disclaimerText(), 255, 2625, 3870, 1065);
 
     const QRect client = twips(ScreenLeft, ScreenTop, ClientWidth, ClientHeight)
                              .translated(targetScreen()->geometry().topLeft());
     setFixedSize(client.size());
     setGeometry(client);
+    // Laid out for an 8-point dialog font.
+    shrinkFontToFit(*this, labels, 8, 6);
     ok->setFocus();
 }
 

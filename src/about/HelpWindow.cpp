@@ -1,11 +1,11 @@
 #include "about/HelpWindow.h"
 
+#include "about/FitText.h"
 #include "about/HelpText.h"
 #include "mainwindow/ProgramIcon.h"
 #include "mainwindow/Twips.h"
 #include "monitor/ClosingsPageAddress.h"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
@@ -20,10 +20,6 @@ HelpWindow::HelpWindow(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowIcon(ProgramIcon::icon());
-
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
 
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::black);
@@ -45,4 +41,6 @@ HelpWindow::HelpWindow(QWidget *parent)
     setWindowTitle(HelpText::caption());
     setAccessibleName(windowTitle());
     setFixedSize(twipsSize(8025, 2070, dpi));
+    // Laid out for an 8-point dialog font; the whole text should show.
+    shrinkFontToFit(*this, {label}, 8, 6);
 }
