@@ -1,0 +1,261 @@
+#include "SettingsFixture.h"
+
+#include "platform/AutostartEntry.h"
+
+#include <QTest>
+
+namespace {
+
+QString autostartProgram(const SettingsFixture &f)
+{
+    return AutostartEntry(f.autostartFile()).read().value_or(QString());
+}
+
+} // namespace
+
+class SettingsStartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartStoresDefaults();
+    void unconvertibleValueResetsAllSix_data();
+    void unconvertibleValueResetsAllSix();
+    void blanksAreFilledAndTheRestKept();
+    void storedDelayIsRoundedHalfToEven_data();
+    void storedDelayIsRoundedHalfToEven();
+    void startupOneRewritesEntryForMovedProgram();
+    void startupOneWithBadValueRemovesEntryAgain();
+    void startupTwoClearsTheBox();
+    void clearingWithoutEntryWritesZeroSilently();
+    void unusableStoreRunsOnBuiltInDefaults_data();
+    void unusableStoreRunsOnBuiltInDefaults();
+    void invalidSettingsFileIsReplacedByDefaults();
+};
+
+void SettingsStartupTest::firstStartStoresDefaults()
+{
+    SettingsFixture f;
+    QVERIFY(!f.loader.LoadSettings());   // nothing stored: the first conversion fails
+    QVERIFY(f.loader.RecoverWithDefaults());
+
+    QCOMPARE(f.storedAll(), SettingsFixture::defaults());
+    QVERIFY(!QFile::exists(f.autostartFile()));
+    QCOMPARE(f.startup.state(), 0);
+    QCOMPARE(f.live.CheckDelaySeconds, qint16(60));
+    QCOMPARE(f.live.SongLengthSeconds, qint16(60));
+    QVERIFY(f.options.isCreated());
+    QVERIFY(!f.options.isShown());
+    QCOMPARE(f.options.fields().caption, QString("Frostwick Program Options"));
+    QCOMPARE(f.options.PlaySongState(), 1);
+    QCOMPARE(f.options.ShowPopupState(), 1);
+    QCOMPARE(f.options.SongTitleText(), QString("frostwick.wma"));
+    QVERIFY(f.messages.shown.empty());
+
+    // The second start reads what the first stored.
+    const QStringList stored = f.storedAll();
+    SettingsFixture again;   // its own config folder from here on
+    again.storeAll(stored);
+    QVERIFY(again.loader.LoadSettings());
+}
+
+void SettingsStartupTest::unconvertibleValueResetsAllSix_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("PlaySong yes") << QStringList{"0", "30", "yes", "0", "90", "bell.wav"};
+    QTest::newRow("SongLength abc") << QStringList{"0", "30", "0", "0", "abc", "bell.wav"};
+    QTest::newRow("ShowPopup 3") << QStringList{"0", "30", "0", "3", "90", "bell.wav"};
+    QTest::newRow("Startup x") << QStringList{"x", "30", "0", "0", "90", "bell.wav"};
+    QTest::newRow("CheckDelay out of range") << QStringList{"0", "40000", "0", "0", "90", "bell.wav"};
+    QTest::newRow("CheckDelay 1e3") << QStringList{"0", "1e3", "0", "0", "90", "bell.wav"};
+}
+
+void SettingsStartupTest::unconvertibleValueResetsAllSix()
+{
+    QFETCH(QStringList, stored);
+    SettingsFixture f;
+    f.storeAll(stored);
+    f.startUp();
+    QCOMPARE(f.storedAll(), SettingsFixture::defaults());
+    QCOMPARE(f.options.fields().txtCheckingSeconds, QString("60"));
+    QCOMPARE(f.options.fields().chkPlaySong, 1);
+    QCOMPARE(f.options.fields().txtSongTitle, QString("frostwick.wma"));
+    QCOMPARE(f.live.CheckDelaySeconds, qint16(60));
+    QCOMPARE(f.live.SongLengthSeconds, qint16(60));
+    QVERIFY(f.messages.shown.empty());
+}
+
+void SettingsStartupTest::blanksAreFilledAndTheRestKept()
+{
+    SettingsFixture f;
+    f.storeAll({"0", " ", "0", "0", "", " "});
+    QVERIFY(f.loader.LoadSettings());
+    QCOMPARE(f.storedAll(), (QStringList{"0", "60", "0", "0", "60", "frostwick.wma"}));
+    QCOMPARE(f.options.fields().txtCheckingSeconds, QString("60"));
+    QCOMPARE(f.options.fields().txtSongLength, QString("60"));
+    QCOMPARE(f.options.fields().chkPlaySong, 0);
+    QCOMPARE(f.live.CheckDelaySeconds, qint16(60));
+
+    // Two spaces are not a blank: they reach the conversion, which fails.
+    SettingsFixture g;
+    g.storeAll({"0", "  ", "0", "0", "90", "bell.wav"});
+    QVERIFY(!g.loader.LoadSettings());
+}
+
+void SettingsStartupTest::storedDelayIsRoundedHalfToEven_data()
+{
+    QTest::addColumn<QString>("checkDelay");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("45.5") << "45.5" << 46;
+    QTest::newRow("44.5") << "44.5" << 44;
+    QTest::newRow(" 30 ") << " 30 " << 30;
+}
+
+void SettingsStartupTest::storedDelayIsRoundedHalfToEven()
+{
+    QFETCH(QString, checkDelay);
+    QFETCH(int, seconds);
+    SettingsFixture f;
+    f.storeAll({"0", checkDelay, "1", "1", "75.5", "bell.wav"});
+    QVERIFY(f.loader.LoadSettings());
+    QCOMPARE(int(f.live.CheckDelaySeconds), seconds);
+    QCOMPARE(int(f.live.SongLengthSeconds), 76);
+    QCOMPARE(f.stored(StoredSettings::CheckDelay), checkDelay);   // the text stays as stored
+}
+
+void SettingsStartupTest::startupOneRewritesEntryForMovedProgram()
+{
+    SettingsFixture before(QStringLiteral("/old place/Frostwick"));
+    before.storeAll({"0", "30", "1", "1", "60", "bell.wav"});
+    before.startup.click();
+    QCOMPARE(autostartProgram(before), QString("/old place/Frostwick"));
+    const QStringList stored = before.storedAll();
+
+    // The same settings seen by the program started from another folder.
+    SettingsFixture after(QStringLiteral("/new place/bin/Frostwick"));
+    QDir().mkpath(after.env.configHome() + "/autostart");
+    QVERIFY(QFile::copy(before.autostartFile(), after.autostartFile()));
+    after.storeAll(stored);
+    after.forgetLog();
+    after.startUp();
+
+    QVERIFY(after.startup.isChecked());
+    QCOMPARE(autostartProgram(after), QString("/new place/bin/Frostwick"));
+    QCOMPARE(after.backend.startupLog(), (QStringList{"write Run=/new place/bin/Frostwick", "write Startup=1"}));
+    QCOMPARE(after.stored(StoredSettings::CheckDelay), QString("30"));
+}
+
+// The box is checked by the first reading, so the entry is written; the
+// options then fail to load, the defaults come back, and the second reading
+// clears the box, whose click action removes the entry again.
+void SettingsStartupTest::startupOneWithBadValueRemovesEntryAgain()
+{
+    SettingsFixture f;
+    f.storeAll({"1", "30", "yes", "1", "60", "bell.wav"});
+    f.forgetLog();
+    f.startUp();
+
+    QCOMPARE(f.backend.startupLog(),
+             (QStringList{"write Run=/opt/Frost wick/Frostwick", "write Startup=1", "write Startup=0",
+                          "delete Run", "write Startup=0"}));
+    QVERIFY(!QFile::exists(f.autostartFile()));
+    QCOMPARE(f.startup.state(), 0);
+    QCOMPARE(f.storedAll(), SettingsFixture::defaults());
+}
+
+// A dimmed box counts as not checked: its click action removes the entry and
+// stores "0"; the second reading then clears it and runs the action again.
+void SettingsStartupTest::startupTwoClearsTheBox()
+{
+    SettingsFixture f;
+    f.storeAll({"2", "30", "1", "0", "90", "bell.wav"});
+    writeFile(f.autostartFile(), AutostartEntry::desktopEntryText("/opt/Frostwick").toUtf8());
+    f.forgetLog();
+    QVERIFY(f.loader.LoadSettings());
+
+    QCOMPARE(f.backend.startupLog(),
+             (QStringList{"delete Run", "write Startup=0", "delete Run", "write Startup=0"}));
+    QCOMPARE(f.startup.state(), 0);
+    QVERIFY(!f.startup.isChecked());
+    QVERIFY(!QFile::exists(f.autostartFile()));
+    QCOMPARE(f.storedAll(), (QStringList{"0", "30", "1", "0", "90", "bell.wav"}));
+}
+
+void SettingsStartupTest::clearingWithoutEntryWritesZeroSilently()
+{
+    SettingsFixture f;
+    f.storeAll({"1", "60", "1", "1", "60", "frostwick.wma"});
+    QVERIFY(f.loader.LoadSettings());
+    QVERIFY(QFile::remove(f.autostartFile()));   // removed behind the program's back
+    f.forgetLog();
+
+    f.startup.click();
+    QCOMPARE(f.startup.state(), 0);
+    QCOMPARE(f.backend.startupLog(), (QStringList{"delete Run", "write Startup=0"}));
+    QCOMPARE(f.stored(StoredSettings::Startup), QString("0"));
+    QVERIFY(f.messages.shown.empty());
+
+    // And a click back on writes the entry with the program's path.
+    f.startup.click();
+    QCOMPARE(f.stored(StoredSettings::Startup), QString("1"));
+    QCOMPARE(autostartProgram(f), QString("/opt/Frost wick/Frostwick"));
+}
+
+void SettingsStartupTest::unusableStoreRunsOnBuiltInDefaults_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("settings file is a folder") << "folder";
+    QTest::newRow("settings folder is a file") << "file";
+}
+
+// Nothing can be read or stored: the program still starts, on the built-in
+// defaults, and says so once.
+void SettingsStartupTest::unusableStoreRunsOnBuiltInDefaults()
+{
+    QFETCH(QString, kind);
+    SettingsFixture f;
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(f.settingsFile()));
+    else
+        writeFile(f.env.configHome() + "/The Brindlecove", "not a folder");
+
+    QVERIFY(!f.loader.LoadSettings());
+    QVERIFY(!f.loader.RecoverWithDefaults());
+
+    QCOMPARE(f.startup.state(), 0);
+    QCOMPARE(f.live.CheckDelaySeconds, qint16(60));
+    QCOMPARE(f.live.SongLengthSeconds, qint16(60));
+    QCOMPARE(f.options.PlaySongState(), 1);
+    QCOMPARE(f.options.ShowPopupState(), 1);
+    QCOMPARE(f.options.SongTitleText(), QString("frostwick.wma"));
+    QCOMPARE(f.options.txtCheckingSeconds(), QString("60"));
+    QCOMPARE(f.messages.shown.size(), size_t(1));
+    QCOMPARE(f.messages.shown.front().kind, QString("warning"));
+    QCOMPARE(f.messages.shown.front().text, SettingsTroubleNotice::text());
+
+    // The options window closed and opened again meets the same store: the
+    // same defaults, and no second message.
+    f.options.destroy();
+    f.options.show();
+    QCOMPARE(f.options.fields().txtSongLength, QString("60"));
+    QCOMPARE(f.options.fields().chkShowPopup, 1);
+    QCOMPARE(f.messages.shown.size(), size_t(1));
+
+    // Edits still work for this run, even though they cannot be kept.
+    f.options.setTxtCheckingSeconds("20");
+    QVERIFY(f.options.Accept());
+    QCOMPARE(f.live.CheckDelaySeconds, qint16(20));
+}
+
+// QSettings can still rewrite a file it could not fully parse, so the reset
+// to the defaults repairs it.
+void SettingsStartupTest::invalidSettingsFileIsReplacedByDefaults()
+{
+    SettingsFixture f;
+    writeFile(f.settingsFile(), "[General\nStartup=1\n\x01\x02\xff\n[[\nCheckDelay=30\n");
+    f.startUp();
+    QCOMPARE(f.storedAll(), SettingsFixture::defaults());
+    QCOMPARE(f.live.CheckDelaySeconds, qint16(60));
+    QVERIFY(f.messages.shown.empty());
+}
+
+QTEST_GUILESS_MAIN(SettingsStartupTest)
+#include "tst_settings_startup.moc"
