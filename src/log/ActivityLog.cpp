@@ -9,22 +9,6 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
-namespace {
-
-// Every line break convention becomes one paragraph break: QTextCursor turns
-// both the CR and the LF of a CR LF into breaks of their own.
-QString displayText(const QString &text)
-{
-    if (!text.contains(u'\r'))
-        return text;
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(u'\r', u'\n');
-    return shown;
-}
-
-} // namespace
-
 ActivityLog::ActivityLog(const Clock &clock, QWidget *parent)
     : QTextEdit(parent), clock(clock)
 {
@@ -70,9 +54,11 @@ void ActivityLog::insertPiece(const QString &text, quint32 colour)
     QTextCharFormat format;
     format.setForeground(colourOf(colour));
 
+    // QTextCursor makes one paragraph break of a CR LF, and of a lone CR or
+    // LF, just as the length count assumes.
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(displayText(text), format);
+    cursor.insertText(text, format);
     setTextCursor(cursor);
 
     // The size test runs after every insertion, so the pieces of an entry

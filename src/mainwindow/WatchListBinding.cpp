@@ -55,6 +55,16 @@ void WatchListBinding::ShowLoadError(QWidget *parent)
     QMessageBox::critical(parent, WatchList::LoadErrorTitle, WatchList::LoadErrorText);
 }
 
+bool WatchListBinding::SaveBeforeExit()
+{
+    const bool shown = std::exchange(saveFailureShown, true);
+    const bool saved = model.SaveSchoolList();
+    saveFailureShown = shown;
+    if (!saved)
+        QMessageBox::critical(list.window(), SaveFailureTitle, ExitSaveFailureText);
+    return saved;
+}
+
 bool WatchListBinding::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {

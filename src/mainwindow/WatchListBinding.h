@@ -22,8 +22,16 @@ public:
     WatchListBinding(WatchList &model, QListWidget &list, QLineEdit &school, QAbstractButton &add,
                      QAbstractButton &remove, QObject *parent = nullptr);
 
+    static inline const QString ExitSaveFailureText = QStringLiteral(
+        "The school list could not be saved to Schools.txt.\n"
+        "Changes made since it was last saved are lost when the program ends.");
+
     // The message that the list cannot be loaded; returns once it is dismissed.
     static void ShowLoadError(QWidget *parent);
+
+    // Saves for the Exit command. A failure is told in a box that returns
+    // once dismissed, since the log is about to go with the window.
+    bool SaveBeforeExit();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -200,7 +200,9 @@ void TestActivityLog::longRunKeepsCountAndTextInStep()
     qsizetype previous = 0;
     for (int i = 0; i < 1500; ++i) {
         clock.advanceMs(7777);
-        if (i % 3 == 0)
+        if (i % 50 == 0)
+            log.LogEntry({{LogColour::Yellow, QStringLiteral("odd\r\nline\rends\nhere")}});
+        else if (i % 3 == 0)
             log.LogEntry({{LogColour::Red, QStringLiteral("No new information available at this time for School %1.").arg(i)}});
         else
             log.LogEntry({{LogColour::Green, QStringLiteral("School Status: ")}, {LogColour::Yellow, QString(i % 97, u's')}});

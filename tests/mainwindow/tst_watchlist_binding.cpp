@@ -165,6 +165,15 @@ void TestWatchListBinding::aFailedSaveIsShownOnce()
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(w.rows().isEmpty());
     QCOMPARE(w.log.lines, QStringList(2, WatchList::SaveFailedText));
+
+    // At Exit the failure is told again, in a box that waits for the user.
+    ModalAnswer answer;
+    answerNextModal(answer);
+    QVERIFY(!w.binding->SaveBeforeExit());
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.text, WatchListBinding::ExitSaveFailureText);
+    QCOMPARE(answer.icon, int(QMessageBox::Critical));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestWatchListBinding::loadErrorMessage()
