@@ -113,6 +113,8 @@ bool isBarrier(Segment segment)
 
 QChar *put(QChar *out, QStringView text)
 {
+    if (text.isEmpty())   // an empty view may have no data pointer at all
+        return out;
     std::memcpy(static_cast<void *>(out), text.data(), size_t(text.size()) * sizeof(QChar));
     return out + text.size();
 }
