@@ -1,0 +1,130 @@
+// The song through the real player into a real sound server: the null sink
+// "test_sink" of tests/support/desktop-session. Its stream is watched with
+// pactl, picked out by this process's id.
+
+#include "AlertFakes.h"
+#include "DesktopProcess.h"
+
+#include "alerts/SongAlert.h"
+#include "platform/MediaPlayerQt.h"
+#include "settings/LiveSettings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Stream {
+    bool corked = false;
+};
+
+// The playback streams this process has open in the sound server.
+QList<Stream> ourStreams()
+{
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString listing = commandOutput(QStringLiteral("pactl"), {"list", "sink-inputs"});
+    QList<Stream> streams;
+    for (const QString &block : listing.split(QRegularExpression(QStringLiteral("\\n(?=Sink Input #)")))) {
+        if (!block.contains(QStringLiteral("application.process.id = \"%1\"").arg(pid)))
+            continue;
+        streams.append(Stream{block.contains(QStringLiteral("Corked: yes"))});
+    }
+    return streams;
+}
+
+bool soundServerAnswers()
+{
+    return !qEnvironmentVariableIsEmpty("PULSE_SERVER") && DesktopProcess::installed(QStringLiteral("pactl"))
+        && !commandOutput(QStringLiteral("pactl"), {"info"}).isEmpty();
+}
+
+} // namespace
+
+class SongAudioTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void songPlaysIntoSinkUntilStopTick();
+    void unplayableFileStillFollowsFlagRules_data();
+    void unplayableFileStillFollowsFlagRules();
+};
+
+void SongAudioTest::initTestCase()
+{
+    if (!soundServerAnswers())
+        QSKIP("needs the sound server of tests/support/desktop-session (scripts/test runs the suite inside it)");
+    QVERIFY(ourStreams().isEmpty());
+}
+
+void SongAudioTest::songPlaysIntoSinkUntilStopTick()
+{
+    // The song as the build lays it out next to the program.
+    const QString programDir = QStringLiteral(FROSTWICK_PROGRAM_DIR);
+    QVERIFY(QFile::exists(programDir + QStringLiteral("/frostwick.wma")));
+    QtMediaPlayer player;
+    FixedAlertOptions options;
+    LiveSettings settings;
+    settings.SongLengthSeconds = 60;
+    SongAlert song(player, options, settings, [&] { return programDir; });
+
+    song.StartSong();
+
+    QTRY_VERIFY_WITH_TIMEOUT(ourStreams().size() == 1 && !ourStreams().first().corked, 15000);
+    QVERIFY2(!player.hasError(), qPrintable(player.lastError()));
+    QVERIFY(song.SongPlaying());
+
+    // The tick that ends the song lets go of the stream, not just pauses it.
+    settings.SongLengthSeconds = 0;
+    song.StopTimerTick();
+    QVERIFY(!song.SongPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(ourStreams().isEmpty(), 15000);
+
+    // The next song plays again from the start.
+    song.StartSong();
+    QTRY_VERIFY_WITH_TIMEOUT(ourStreams().size() == 1 && !ourStreams().first().corked, 15000);
+    song.StopTimerTick();
+    QTRY_VERIFY_WITH_TIMEOUT(ourStreams().isEmpty(), 15000);
+}
+
+void SongAudioTest::unplayableFileStillFollowsFlagRules_data()
+{
+    QTest::addColumn<QByteArray>("content");   // empty: no file at all
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not a song") << QByteArray("this is not sound at all\n").repeated(200);
+}
+
+void SongAudioTest::unplayableFileStillFollowsFlagRules()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    if (!content.isEmpty()) {
+        QFile f(dir.filePath(QStringLiteral("frostwick.wma")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QtMediaPlayer player;
+    FixedAlertOptions options;
+    LiveSettings settings;
+    settings.SongLengthSeconds = 3;
+    SongAlert song(player, options, settings, [&] { return dir.path(); });
+
+    song.StartSong();
+
+    QTRY_VERIFY_WITH_TIMEOUT(player.hasError(), 15000);
+    QVERIFY(ourStreams().isEmpty());
+    QVERIFY(song.SongPlaying());
+    QVERIFY(song.stopTimerActive());
+    for (int tick = 1; tick <= 3; ++tick)
+        song.StopTimerTick();
+    QVERIFY(song.SongPlaying());
+    song.StopTimerTick();
+    QVERIFY(!song.SongPlaying());
+    QVERIFY(!song.stopTimerActive());
+    QCOMPARE(song.SongTicks(), qint16(0));
+}
+
+QTEST_GUILESS_MAIN(SongAudioTest)
+#include "tst_song_audio.moc"

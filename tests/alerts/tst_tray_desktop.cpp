@@ -1,0 +1,196 @@
+// The tray on a real X display with a real XEmbed tray host (trayer): the
+// icon, its tooltip, real clicks on it, and Qt's own balloon.
+
+#include "AlertFakes.h"
+#include "DesktopProcess.h"
+#include "DesktopTestMain.h"
+
+#include "alerts/Tray.h"
+#include "platform/NotificationAreaQt.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace {
+
+const QString Caption = QStringLiteral("Frostwick v1.0.5 by Quennick");
+const QStringList FourLines{
+    QStringLiteral("School Name: Lincoln Elementary"), QStringLiteral("School Location: Dover"),
+    QStringLiteral("School Status: Delayed 2 Hours"), QStringLiteral("Update Time: 5:45 AM")};
+
+class MainWindowStandIn final : public QWidget, public TrayWindow {
+public:
+    MainWindowStandIn()
+    {
+        setWindowTitle(Caption);
+        resize(320, 160);
+    }
+    QString caption() const override { return windowTitle(); }
+    void minimize() override { showMinimized(); }
+    void hide() override { QWidget::hide(); }
+    void showNormal() override { QWidget::showNormal(); }
+};
+
+QWidget *visibleTopLevel(const char *className)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), className) == 0)
+            return w;
+    }
+    return nullptr;
+}
+
+QStringList labelTexts(const QWidget *w)
+{
+    QStringList texts;
+    for (const QLabel *label : w->findChildren<QLabel *>())
+        texts.append(label->text());
+    return texts;
+}
+
+bool hasPixmapLabel(const QWidget *w)
+{
+    for (const QLabel *label : w->findChildren<QLabel *>()) {
+        if (!label->pixmap().isNull())
+            return true;
+    }
+    return false;
+}
+
+bool xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool pointerTo(QPoint at)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+}
+
+// Clicks at a screen point with the real pointer.
+bool click(QPoint at, int button, int times)
+{
+    return pointerTo(at)
+        && xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
+                    QStringLiteral("--delay"), QStringLiteral("80"), QString::number(button)});
+}
+
+} // namespace
+
+class TrayDesktopTest : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayDesktopTest(bool onDisplay) : onDisplay(onDisplay) {}
+
+private slots:
+    void initTestCase();
+    void iconShowsCaptionAndDoubleClickBringsWindowBack();
+    void balloonShowsTitleFourLinesAndInformationIcon();
+    void cleanupTestCase();
+
+private:
+    static constexpr int TrayerWidth = 100;
+    static constexpr int TrayerHeight = 24;
+
+    // The icon, once the host has embedded it: a real place on the screen.
+    QRect iconPlace(QtNotificationArea &area);
+
+    bool onDisplay;
+    DesktopProcess trayer;
+};
+
+void TrayDesktopTest::initTestCase()
+{
+    FROSTWICK_SKIP_WITHOUT_DESKTOP(onDisplay);
+    if (!DesktopProcess::installed(QStringLiteral("trayer")) || !DesktopProcess::installed(QStringLiteral("xdotool")))
+        QSKIP("needs trayer and xdotool (scripts/install-deps --test)");
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    QVERIFY(trayer.start(QStringLiteral("trayer"),
+                         {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                          QString::number(TrayerWidth), "--height", QString::number(TrayerHeight)}));
+    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
+}
+
+// Until the host has embedded the icon, Qt places it at the screen's origin;
+// embedded, it lies inside the host's strip at the top right.
+QRect TrayDesktopTest::iconPlace(QtNotificationArea &area)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect strip(screen.right() - TrayerWidth + 1, screen.top(), TrayerWidth, TrayerHeight);
+    QRect place;
+    [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(strip.contains(place = area.trayIcon().geometry()) && !place.isEmpty(), 10000);
+    }();
+    return place;
+}
+
+void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
+{
+    QtNotificationArea area{QIcon()};
+    MainWindowStandIn window;
+    Tray tray(area, window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    tray.SendToTray();
+
+    QVERIFY(tray.InTray());
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(area.trayIcon().isVisible());
+    const QRect icon = iconPlace(area);
+    QVERIFY(!icon.isEmpty());
+
+    // Resting the pointer on the icon shows the caption as its tooltip.
+    QVERIFY(pointerTo(icon.center()));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLabel *>(visibleTopLevel("QTipLabel")), 10000);
+    QCOMPARE(qobject_cast<QLabel *>(visibleTopLevel("QTipLabel"))->text(), Caption);
+
+    // A single click is reported but does nothing.
+    QVERIFY(click(icon.topLeft() + QPoint(1, 1), 1, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(tray.TrayMessage(), qint32(NotificationArea::WM_LBUTTONUP), 10000);
+    QVERIFY(tray.InTray());
+    QVERIFY(!window.isVisible());
+
+    // A double-click away from the single click (so the two do not pair up).
+    QVERIFY(click(icon.bottomRight() - QPoint(1, 1), 1, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
+    QCOMPARE(tray.TrayMessage(), qint32(NotificationArea::WM_LBUTTONDBLCLK));
+    QVERIFY(!window.isMinimized());
+    QVERIFY(!tray.InTray());
+    QVERIFY(!area.trayIcon().isVisible());
+}
+
+void TrayDesktopTest::balloonShowsTitleFourLinesAndInformationIcon()
+{
+    QtNotificationArea area{QIcon()};
+    MainWindowStandIn window;
+    Tray tray(area, window);
+    tray.SendToTray();
+    iconPlace(area);
+
+    tray.ShowBalloon(FourLines.join(QStringLiteral("\r\n")), QStringLiteral("Update"), 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel("QBalloonTip"), 10000);
+    const QWidget *balloon = visibleTopLevel("QBalloonTip");
+    const QString texts = labelTexts(balloon).join(QLatin1Char('\n'));
+    QVERIFY2(labelTexts(balloon).contains(QStringLiteral("Update")), qPrintable(texts));
+    for (const QString &line : FourLines)
+        QVERIFY2(texts.contains(line), qPrintable(line + QStringLiteral(" not in: ") + texts));
+    QVERIFY(hasPixmapLabel(balloon));
+
+    tray.RestoreFromTray();
+    QVERIFY(!area.trayIcon().isVisible());
+}
+
+void TrayDesktopTest::cleanupTestCase()
+{
+    trayer.stop();
+}
+
+FROSTWICK_DESKTOP_TEST_MAIN(TrayDesktopTest)
+#include "tst_tray_desktop.moc"
