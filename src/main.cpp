@@ -1,7 +1,22 @@
+#include "mainwindow/MainWindow.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Frostwick"));
+    QApplication::setOrganizationName(QStringLiteral("The Brindlecove"));
+    QApplication::setApplicationVersion(QStringLiteral(FROSTWICK_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("frostwick"));
+    // The program lives on in the notification area with no window shown,
+    // and closing the options or the about box must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    MainWindow window;
+    if (!window.start())
+        return 1;
+    if (!window.tray().InTray())
+        window.show();
+    return app.exec();
 }

@@ -1,0 +1,37 @@
+#include "mainwindow/ProgramServices.h"
+
+#include "mainwindow/ProgramIcon.h"
+#include "mainwindow/SchoolListFile.h"
+#include "platform/Clock.h"
+#include "platform/CurlPageSource.h"
+#include "platform/EventPump.h"
+#include "platform/MediaPlayerQt.h"
+#include "platform/NotificationAreaQt.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RegistryBackend.h"
+
+ProgramServices::ProgramServices() = default;
+ProgramServices::ProgramServices(ProgramServices &&) noexcept = default;
+ProgramServices &ProgramServices::operator=(ProgramServices &&) noexcept = default;
+ProgramServices::~ProgramServices() = default;
+
+ProgramServices ProgramServices::real(ProgramServices s)
+{
+    if (!s.clock)
+        s.clock = std::make_unique<SystemClock>();
+    if (!s.pump)
+        s.pump = std::make_unique<QtEventPump>();
+    if (!s.pages)
+        s.pages = std::make_unique<CurlPageSource>();
+    if (!s.notificationArea)
+        s.notificationArea = std::make_unique<QtNotificationArea>(ProgramIcon::icon());
+    if (!s.player)
+        s.player = std::make_unique<QtMediaPlayer>();
+    if (!s.schoolList)
+        s.schoolList = std::make_unique<SchoolListFile>();
+    if (!s.registry)
+        s.registry = makePlatformRegistryBackend();
+    if (!s.programFolder)
+        s.programFolder = [] { return ProgramFolder::path(); };
+    return s;
+}

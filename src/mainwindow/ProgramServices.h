@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Clock;
+class EventPump;
+class MediaPlayer;
+class NotificationArea;
+class PageSource;
+class RegistryBackend;
+class SchoolListStore;
+
+// The outside world as the program meets it: the clock, the page download,
+// the notification area, the song player, the watch-list file and the
+// settings store. `real()` gives the desktop's own; tests swap single pieces
+// for fakes.
+struct ProgramServices {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<EventPump> pump;
+    std::unique_ptr<PageSource> pages;
+    std::unique_ptr<NotificationArea> notificationArea;
+    std::unique_ptr<MediaPlayer> player;
+    std::unique_ptr<SchoolListStore> schoolList;
+    std::unique_ptr<RegistryBackend> registry;
+    std::function<QString()> programFolder;
+
+    ProgramServices();
+    ProgramServices(ProgramServices &&) noexcept;
+    ProgramServices &operator=(ProgramServices &&) noexcept;
+    ~ProgramServices();
+
+    // Fills every piece that is still empty with the real one.
+    static ProgramServices real(ProgramServices overrides = {});
+};
