@@ -26,6 +26,8 @@ const QByteArray kPage =
     "<b>Closed</b><br>6:05 AM\r\n</body></html>\r\n";
 
 // Short limits, so the failures that wait for a time-out end in about a second.
+// Tests that expect a page use the program's own, longer limits, so a busy
+// machine cannot turn a good download into a time-out.
 DownloadLimits quickLimits()
 {
     DownloadLimits l;
@@ -139,14 +141,10 @@ void DownloadTest::wellFormedPagesDownload()
     QFETCH(QString, expected);
     server->setResponse("/good", response);
 
-    CurlPageSource source(quickLimits());
-    DownloadLimits roomy = quickLimits();
-    roomy.maxBodyBytes = 8 * 1024 * 1024;
-    CurlPageSource big(roomy);
-    CurlPageSource &use = expected.size() > 1024 * 1024 ? big : source;
-
-    const QString text = use.OpenURL(server->url("/good"));
-    QCOMPARE(use.lastFailure(), DownloadFailure::None);
+    // The program's own limits: nothing here may hinge on the machine's speed.
+    CurlPageSource source;
+    const QString text = source.OpenURL(server->url("/good"));
+    QCOMPARE(source.lastFailure(), DownloadFailure::None);
     QCOMPARE(text.size(), expected.size());
     QVERIFY(text == expected);
 }
@@ -236,7 +234,7 @@ void DownloadTest::redirectIsFollowed()
     server->setResponse("/old", moved);
     server->setResponse("/old-absolute", LoopbackResponse::redirect(server->url("/old").toLatin1(), 307));
 
-    CurlPageSource source(quickLimits());
+    CurlPageSource source;
     QCOMPARE(source.OpenURL(server->url("/old")), QString::fromLatin1(kPage));
     QCOMPARE(source.OpenURL(server->url("/old-absolute")), QString::fromLatin1(kPage));
 }
@@ -294,7 +292,7 @@ void DownloadTest::fileAddressesServeTheDemoPage()
     demo.write(kPage);
     demo.close();
 
-    CurlPageSource source(quickLimits());
+    CurlPageSource source;
     const QString address = QUrl::fromLocalFile(demo.fileName()).toString();
     QCOMPARE(source.OpenURL(address), QString::fromLatin1(kPage));
     QVERIFY(source.OpenURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.html"))).toString()).isEmpty());
@@ -310,7 +308,7 @@ void DownloadTest::downloadsOfOneSourceShareOneConnection()
     own.setResponse("/closings/index.html", LoopbackResponse::page(kPage));
     own.setResponse("/chunked", LoopbackResponse::page(kPage).with(Framing::Chunked));
 
-    CurlPageSource source(quickLimits());
+    CurlPageSource source;
     for (int i = 0; i < 5; ++i)
         QCOMPARE(source.OpenURL(own.url(i % 2 ? "/chunked" : "/closings/index.html")), QString::fromLatin1(kPage));
     QCOMPARE(own.requestsReceived(), 5);
@@ -325,7 +323,7 @@ void DownloadTest::failedDownloadDoesNotSpoilTheNext()
     server->setResponse("/half", LoopbackResponse::page("Lincoln Elementary\r\nRiverton\r\n").with(Fault::CloseBeforeEnd));
     server->setResponse("/e404", LoopbackResponse::error(404, kPage));
 
-    CurlPageSource source(quickLimits());
+    CurlPageSource source;
     QVERIFY(source.OpenURL(server->url("/half")).isEmpty());
     QCOMPARE(source.OpenURL(server->url("/closings/index.html")), QString::fromLatin1(kPage));
     QVERIFY(source.OpenURL(server->url("/e404")).isEmpty());
@@ -372,7 +370,7 @@ void DownloadTest::charsetDecoding()
 
     // Over the wire, so the header curl reports is the one that decides.
     server->setResponse("/charset", LoopbackResponse::page(body, contentType));
-    CurlPageSource source(quickLimits());
+    CurlPageSource source;
     QCOMPARE(source.OpenURL(server->url("/charset")), expected);
 }
 
@@ -381,7 +379,7 @@ void DownloadTest::nulBytesAndBadUtf8DoNotTruncate()
     const QByteArray withNul("Lincoln\0Elementary\r\nRiverton\0", 29);
     const QByteArray badUtf8WithNul("Caf\xe9\0\xff\xfe" "Closed", 13);
 
-    CurlPageSource source(quickLimits());
+    CurlPageSource source;
     server->setResponse("/nul", LoopbackResponse::page(withNul));
     const QString a = source.OpenURL(server->url("/nul"));
     QCOMPARE(a.size(), withNul.size());
