@@ -6,6 +6,7 @@
 #include "settings/OptionsForm.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,15 +17,44 @@
 
 namespace {
 
+// The layout has fixed places drawn for a narrow 8-point font; where the
+// font in use is wider, a text shrinks a little rather than being cut off.
+QFont fittingFont(QFont font, const QString &text, int width, int height)
+{
+    constexpr qreal smallest = 6.0;
+    while (font.pointSizeF() > smallest) {
+        const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
+        if (needed.height() <= height)
+            break;
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    return font;
+}
+
+void fitLabel(QLabel *label)
+{
+    label->setFont(fittingFont(label->parentWidget()->font(), label->text(), label->width(), label->height()));
+}
+
 // A box whose click follows the program's rule (dimmed counts as cleared, so
-// a click checks it) and whose caption wraps inside its fixed width, as the
-// window's layout expects. The caption itself stays the accessible name.
+// a click checks it) and whose caption wraps inside its fixed place. The
+// caption itself stays the accessible name.
 class OptionCheckBox final : public QCheckBox {
 public:
-    OptionCheckBox(const QString &caption, QWidget *parent) : QCheckBox(parent), caption(caption)
+    OptionCheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent), caption(caption)
     {
         setAccessibleName(caption);
-        setText(caption);
+    }
+
+    // After the box has its place: wrap (and if need be shrink) the caption to fit.
+    void fitCaption()
+    {
+        const int textWidth = width() - style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)
+            - style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this) - 2;
+        if (textWidth <= 0)
+            return;
+        setFont(fittingFont(parentWidget()->font(), caption, textWidth, height()));
+        setText(wrapped(textWidth));
     }
 
 protected:
@@ -33,19 +63,9 @@ protected:
         setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
 
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QCheckBox::resizeEvent(event);
-        const int textWidth = width() - style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)
-            - style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this) - 2;
-        setText(wrapped(textWidth));
-    }
-
 private:
     QString wrapped(int textWidth) const
     {
-        if (textWidth <= 0)
-            return caption;
         QTextLayout layout(caption, font());
         QTextOption option;
         option.setWrapMode(QTextOption::WordWrap);
@@ -207,6 +227,10 @@ void OptionsDialog::placeControls()
     };
     for (const Placement &p : placements)
         p.widget->setGeometry(twipsRect(p.left, p.top, p.width, p.height, dpi));
+    for (QLabel *label : {Label1, Label2, Label3, Label4})
+        fitLabel(label);
+    static_cast<OptionCheckBox *>(chkShowPopup)->fitCaption();
+    static_cast<OptionCheckBox *>(chkPlaySong)->fitCaption();
 }
 
 void OptionsDialog::setUpKeyboardOrder()

@@ -67,8 +67,10 @@ public:
 
 // One program's worth of settings objects over a private config folder.
 struct SettingsFixture {
-    explicit SettingsFixture(const QString &programPath = QStringLiteral("/opt/Frost wick/Frostwick"))
-        : startup(registry, programPath)
+    // Messages are recorded unless another presenter (real message boxes) is given.
+    explicit SettingsFixture(const QString &programPath = QStringLiteral("/opt/Frost wick/Frostwick"),
+                             MessagePresenter *presenterOverride = nullptr)
+        : presenter(presenterOverride ? *presenterOverride : messages), startup(registry, programPath)
     {
     }
 
@@ -104,10 +106,11 @@ struct SettingsFixture {
     RecordingBackend backend;
     modRegistry registry{backend};
     RecordingMessages messages;
-    SettingsTroubleNotice trouble{messages};
+    MessagePresenter &presenter;
+    SettingsTroubleNotice trouble{presenter};
     LiveSettings live;
     StartupOption startup;
-    OptionsForm options{registry, live, messages, trouble};
+    OptionsForm options{registry, live, presenter, trouble};
     SettingsLoader loader{registry, startup, options, live, trouble};
 };
 
