@@ -1,0 +1,190 @@
+// One check of ten watched schools, end to end (the real check cycle over a
+// real libcurl download from a loopback server), against the sum of what it
+// cannot avoid: ten downloads of the page on one reused connection and ten
+// readings of it, measured alone in the same run. What the cycle adds on top
+// (tables, verdicts, log entries) should be small.
+
+#include "gen_page.h"
+
+#include "LoopbackHttpServer.h"
+
+#include "alerts/AlertPorts.h"
+#include "log/LogSegment.h"
+#include "monitor/CheckCycle.h"
+#include "monitor/PageReader.h"
+#include "monitor/SchoolFetcher.h"
+#include "monitor/StatusTables.h"
+#include "monitor/WatchListView.h"
+#include "platform/CurlPageSource.h"
+#include "settings/LiveSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr int kWatched = 10;
+
+// A server and a page shared by every benchmark of the run, so both sides
+// download the same bytes from the same warm server.
+struct Fixture {
+    Fixture()
+        : server(std::chrono::minutes(15))
+    {
+        const GeneratedPage page = generateClosingsPage(10000);
+        const QByteArray bytes = page.text.toUtf8();
+        server.setResponse("/closings/index.html", LoopbackResponse::page(bytes, "text/html; charset=utf-8"));
+        address = server.url("/closings/index.html");
+        pageChars = page.text.size();
+
+        // Ten schools spread evenly down the page, the last one at its very end.
+        const QStringList all = namesOn(page.text);
+        for (int i = 1; i <= kWatched; ++i)
+            watched.append(all.at(qsizetype(all.size()) * i / kWatched - 1));
+    }
+
+    // The entry names, as the page's large divisions hold them.
+    static QStringList namesOn(const QString &text)
+    {
+        const QString open = QStringLiteral("<div class=\"large\"><b>");
+        const QString close = QStringLiteral("</b></div>");
+        QStringList names;
+        for (qsizetype at = text.indexOf(open); at >= 0; at = text.indexOf(open, at)) {
+            at += open.size();
+            const qsizetype end = text.indexOf(close, at);
+            names.append(text.mid(at, end - at));
+        }
+        return names;
+    }
+
+    LoopbackHttpServer server;
+    QString address;
+    QStringList watched;
+    qsizetype pageChars = 0;
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+class Watched final : public WatchListView {
+public:
+    explicit Watched(const QStringList &names) : names(names) {}
+    int count() const override { return int(names.size()); }
+    QString entry(int index) const override { return names.at(index); }
+private:
+    QStringList names;
+};
+
+// The log's widget is not part of the check; counting entries keeps the
+// segments from being optimised away.
+class CountingLog final : public LogSink {
+public:
+    void LogEntry(const LogSegments &segments) override { entries += int(segments.size()); }
+    int entries = 0;
+};
+
+// In the window, not the tray: no balloon, no song, no pause.
+class Visible final : public TrayPort, public SongPort, public PausePort, public AlertOptions {
+public:
+    bool InTray() const override { return false; }
+    void ShowBalloon(const QString &, const QString &, qint32) override {}
+    bool SongPlaying() const override { return false; }
+    void StartSong() override {}
+    void WaitSeconds(float, bool) override {}
+    int PlaySongState() override { return 1; }
+    int ShowPopupState() override { return 1; }
+    QString SongTitleText() override { return {}; }
+};
+
+void CheckOfTenSchools(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    CurlPageSource source;
+    StatusTables tables;
+    SchoolFetcher fetcher(tables, source, f.address);
+    Watched list(f.watched);
+    CountingLog log;
+    LiveSettings settings{60, 60};
+    Visible visible;
+    CheckCycle cycle(tables, fetcher, list, log, settings, visible, visible, visible, visible);
+
+    for (auto _ : state) {
+        cycle.RunCheck();
+        if (tables.CurrentStatuses().slotCount() != kWatched || tables.CurrentStatuses().isEmpty()) {
+            state.SkipWithError("the check did not find all ten schools");
+            break;
+        }
+    }
+    benchmark::DoNotOptimize(log.entries);
+    state.counters["page_chars"] = double(f.pageChars);
+}
+BENCHMARK(CheckOfTenSchools)->Unit(benchmark::kMillisecond);
+
+// The parts: ten bare downloads on one connection, and ten readings.
+void DownloadsAndReadings(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    CurlPageSource source;
+    PageReader reader;
+    for (auto _ : state) {
+        for (const QString &name : f.watched) {
+            const QString page = source.OpenURL(f.address);
+            auto found = reader.Read(page, name);
+            if (!found) {
+                state.SkipWithError("a reading did not find its school");
+                return;
+            }
+            benchmark::DoNotOptimize(found);
+        }
+    }
+}
+BENCHMARK(DownloadsAndReadings)->Unit(benchmark::kMillisecond);
+
+// The two parts on their own, for seeing where the time goes.
+void TenDownloads(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    CurlPageSource source;
+    for (auto _ : state) {
+        for (int i = 0; i < kWatched; ++i) {
+            const QString page = source.OpenURL(f.address);
+            if (page.size() != f.pageChars) {
+                state.SkipWithError("a download failed");
+                return;
+            }
+            benchmark::DoNotOptimize(page.constData());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kWatched * f.pageChars);
+}
+BENCHMARK(TenDownloads)->Unit(benchmark::kMillisecond);
+
+void TenReadings(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    CurlPageSource source;
+    const QString page = source.OpenURL(f.address);
+    PageReader reader;
+    for (auto _ : state) {
+        for (const QString &name : f.watched) {
+            auto found = reader.Read(page, name);
+            if (!found) {
+                state.SkipWithError("a reading did not find its school");
+                return;
+            }
+            benchmark::DoNotOptimize(found);
+        }
+    }
+}
+BENCHMARK(TenReadings)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
