@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     MainWindow window;
+    QObject::connect(&window, &MainWindow::ending, &app, [] { QCoreApplication::exit(0); });
     if (!window.start())
         return 1;
     if (!window.tray().InTray())

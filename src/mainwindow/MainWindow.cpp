@@ -276,7 +276,6 @@ void MainWindow::endProgram()
     endingNow = true;
     CheckTimer.stop();
     emit ending();
-    QCoreApplication::exit(0);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -78,7 +78,8 @@ public slots:
     void Tray_Click();      // Send to System Tray
 
 signals:
-    // The program is ending at once (Exit, Yes to the close question).
+    // The program must end at once (Exit, Yes to the close question): the
+    // owner of the event loop stops it on this signal.
     void ending();
 
 protected:

@@ -1,0 +1,378 @@
+// The main window as a user meets it: real widgets (offscreen), a real
+// settings file and "Schools.txt" in a private folder, and fakes only for the
+// page, the notification area and the song player.
+
+#include "AlertFakes.h"
+#include "FakeClock.h"
+#include "FakePageSource.h"
+#include "FilePermissions.h"
+#include "TestEnvironment.h"
+
+#include "log/ActivityLog.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowLayout.h"
+#include "mainwindow/SchoolListFile.h"
+#include "mainwindow/Twips.h"
+#include "platform/RegistryXdg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QString settingsFile()
+{
+    return XdgRegistryBackend::configHome() + QStringLiteral("/The Brindlecove/Frostwick.conf");
+}
+
+QString stored(const char *name)
+{
+    QSettings s(settingsFile(), QSettings::IniFormat);
+    return s.value(QLatin1String(name)).toString();
+}
+
+void store(const QMap<QString, QString> &values)
+{
+    QSettings s(settingsFile(), QSettings::IniFormat);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        s.setValue(it.key(), it.value());
+}
+
+const QString DemoPage = QStringLiteral(
+    "<html>\r\n<a name=\"A\">A</a> &nbsp; TOP</a>\r\n\r\n"
+    "<div class=\"large\">Lincoln Elementary</div><div class=\"small\">Riverton</div>"
+    "<div class=\"small\">Closed</div><div class=\"small\">6:05 AM</div>\r\n</html>\r\n");
+
+// One program run: the window with its fakes, in its own folders.
+struct Run {
+    IsolatedEnvironment env;
+    FakePageSource *pages = nullptr;
+    RecordingNotificationArea *area = nullptr;
+    RecordingPlayer *player = nullptr;
+    std::unique_ptr<MainWindow> window;
+    QString folder = QStringLiteral("/opt/frostwick");
+
+    MainWindow &make(bool trayAvailable = true)
+    {
+        ProgramServices s;
+        auto p = std::make_unique<FakePageSource>();
+        pages = p.get();
+        s.pages = std::move(p);
+        auto a = std::make_unique<RecordingNotificationArea>();
+        area = a.get();
+        area->available = trayAvailable;
+        s.notificationArea = std::move(a);
+        auto m = std::make_unique<RecordingPlayer>();
+        player = m.get();
+        s.player = std::move(m);
+        s.programFolder = [this] { return folder; };
+        window = std::make_unique<MainWindow>(std::move(s));
+        return *window;
+    }
+
+    QString logText() const { return window->activityLog().toPlainText(); }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartStoresDefaultsAndGreets();
+    void startsInTheTrayWhenRunOnStartupIsOn();
+    void layoutFollowsTheTwipsTable();
+    void menusInOrderWithTheirCaptions();
+    void controlsCarryNamesForScreenReaders();
+    void checkForUpdatesAndTheTimerBothCheck();
+    void runOnStartupBoxWritesAndRemovesTheEntry();
+    void closeQuestion_data();
+    void closeQuestion();
+    void exitSavesTheList();
+    void unwritableListEndsTheProgram();
+    void optionsOpenWithoutBlocking();
+    void restoringFromTheTaskbarWithoutATray();
+};
+
+void MainWindowTest::firstStartStoresDefaultsAndGreets()
+{
+    Run run;
+    MainWindow &w = run.make();
+    QVERIFY(w.start());
+
+    QCOMPARE(w.windowTitle(), QStringLiteral("Frostwick v1.0.5 by Quennick"));
+    QCOMPARE(stored("Startup"), QStringLiteral("0"));
+    QCOMPARE(stored("PlaySong"), QStringLiteral("1"));
+    QCOMPARE(stored("ShowPopup"), QStringLiteral("1"));
+    QCOMPARE(stored("CheckDelay"), QStringLiteral("60"));
+    QCOMPARE(stored("SongLength"), QStringLiteral("60"));
+    QCOMPARE(stored("SongTitle"), QStringLiteral("frostwick.wma"));
+    QVERIFY(!QFile::exists(XdgRegistryBackend::autostartFilePath()));
+
+    QVERIFY(QFile::exists(QStringLiteral("Schools.txt")));
+    QCOMPARE(w.watchList().count(), 0);
+    QVERIFY(run.logText().endsWith(QStringLiteral("] Frostwick by Quennick is now running\n")));
+    QVERIFY(!w.tray().InTray());
+    QCOMPARE(w.liveSettings().CheckDelaySeconds, qint16(60));
+    QCOMPARE(w.liveSettings().SongLengthSeconds, qint16(60));
+    QVERIFY(w.checkTimer().isActive());
+    QCOMPARE(w.checkTimer().interval(), 1000);
+    QVERIFY(!w.song().stopTimerActive());
+    QCOMPARE(run.pages->calls(), 0);   // start-up itself does not check
+}
+
+void MainWindowTest::startsInTheTrayWhenRunOnStartupIsOn()
+{
+    Run run;
+    store({{"Startup", "1"}, {"CheckDelay", "60"}, {"PlaySong", "1"}, {"ShowPopup", "1"},
+           {"SongLength", "60"}, {"SongTitle", "frostwick.wma"}});
+    run.folder = QStringLiteral("/moved/here");
+    MainWindow &w = run.make();
+    QVERIFY(w.start());
+
+    QVERIFY(w.tray().InTray());
+    QVERIFY(!w.isVisible());
+    QVERIFY(!run.area->calls.isEmpty());
+    QCOMPARE(run.area->calls.first().message, NotificationArea::NIM_ADD);
+    QCOMPARE(run.area->calls.first().data.tipShown(), w.windowTitle());
+    // Every start with the box on rewrites the entry with the current folder.
+    QVERIFY(readAll(XdgRegistryBackend::autostartFilePath()).contains("/moved/here/Frostwick"));
+}
+
+void MainWindowTest::layoutFollowsTheTwipsTable()
+{
+    Run run;
+    MainWindow &w = run.make();
+    QVERIFY(w.start());
+    w.show();
+    const qreal dpi = w.screen()->logicalDotsPerInch();
+    QCOMPARE(w.centralWidget()->size(), twipsSize(10425, 3675, dpi));
+    QVERIFY(w.centralWidget()->y() >= w.menuBar()->height() - 1);
+
+    const struct {
+        const char *name;
+        QRect twips;
+    } controls[] = {
+        {"CheckingSchools", MainWindowLayout::CheckingSchools}, {"txtSchool", MainWindowLayout::SchoolText},
+        {"AddSchool", MainWindowLayout::AddSchool},             {"RemoveSchool", MainWindowLayout::RemoveSchool},
+        {"Startup", MainWindowLayout::Startup},
+    };
+    for (const auto &c : controls) {
+        auto *widget = w.findChild<QWidget *>(QLatin1String(c.name));
+        QVERIFY2(widget, c.name);
+        const QRect &t = c.twips;
+        QCOMPARE(widget->geometry(), twipsRect(t.x(), t.y(), t.width(), t.height(), dpi));
+    }
+    QCOMPARE(w.activityLog().geometry(), twipsRect(0, 0, 7575, 3615, dpi));
+    // Fixed size: the user cannot resize it.
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("txtSchool"))->text(),
+             QStringLiteral("Type a School to Monitor Here!"));
+}
+
+void MainWindowTest::menusInOrderWithTheirCaptions()
+{
+    Run run;
+    MainWindow &w = run.make();
+    QStringList bar;
+    for (QAction *a : w.menuBar()->actions())
+        bar << a->text();
+    QCOMPARE(bar, (QStringList{"&File", "&Help", "Send to System Tray"}));
+
+    auto captions = [](QAction *menuAction) {
+        QStringList out;
+        for (QAction *a : menuAction->menu()->actions())
+            out << a->text();
+        return out;
+    };
+    QCOMPARE(captions(w.menuBar()->actions().at(0)), (QStringList{"Check for Updates", "Options", "Exit"}));
+    QCOMPARE(captions(w.menuBar()->actions().at(1)), (QStringList{"About", "Using the Program"}));
+}
+
+void MainWindowTest::controlsCarryNamesForScreenReaders()
+{
+    Run run;
+    MainWindow &w = run.make();
+    QCOMPARE(w.activityLog().accessibleName(), QStringLiteral("Activity log"));
+    QCOMPARE(w.findChild<QListWidget *>(QStringLiteral("CheckingSchools"))->accessibleName(),
+             QStringLiteral("Watched schools"));
+    QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("txtSchool"))->accessibleName(),
+             QStringLiteral("School to watch"));
+    QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("AddSchool"))->text(), QStringLiteral("Add School"));
+    QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("RemoveSchool"))->text(), QStringLiteral("Remove School"));
+    QCOMPARE(w.findChild<QCheckBox *>(QStringLiteral("Startup"))->text(), QStringLiteral("Run on Startup"));
+}
+
+void MainWindowTest::checkForUpdatesAndTheTimerBothCheck()
+{
+    Run run;
+    writeAll(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n");
+    MainWindow &w = run.make();
+    QVERIFY(w.start());
+    run.pages->page = DemoPage;
+
+    w.Update_Click();
+    QCOMPARE(run.pages->calls(), 1);
+    QVERIFY(run.logText().contains(QStringLiteral("] New Information!\n")));
+    QVERIFY(run.logText().contains(QStringLiteral("] School Status: Closed\n")));
+    QCOMPARE(w.checkCycle().CheckTicks(), qint16(0));   // the menu leaves the count alone
+
+    // The timer drives the same check: 61 ticks with the default delay.
+    w.checkTimer().setInterval(1);
+    QTRY_COMPARE_WITH_TIMEOUT(run.pages->calls(), 2, 10000);
+    QVERIFY(run.logText().contains(
+        QStringLiteral("] No new information available at this time for Lincoln Elementary.\n")));
+}
+
+void MainWindowTest::runOnStartupBoxWritesAndRemovesTheEntry()
+{
+    Run run;
+    MainWindow &w = run.make();
+    QVERIFY(w.start());
+    auto *box = w.findChild<QCheckBox *>(QStringLiteral("Startup"));
+    w.show();
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    QVERIFY(box->isChecked());
+    QCOMPARE(stored("Startup"), QStringLiteral("1"));
+    QVERIFY(readAll(XdgRegistryBackend::autostartFilePath()).contains("Exec=\"/opt/frostwick/Frostwick\""));
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    QVERIFY(!box->isChecked());
+    QCOMPARE(stored("Startup"), QStringLiteral("0"));
+    QVERIFY(!QFile::exists(XdgRegistryBackend::autostartFilePath()));
+}
+
+void MainWindowTest::closeQuestion_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("Yes ends without saving") << "Yes" << true;
+    QTest::newRow("No goes to the tray") << "No" << false;
+}
+
+void MainWindowTest::closeQuestion()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, ends);
+    Run run;
+    writeAll(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n");
+    MainWindow &w = run.make();
+    QVERIFY(w.start());
+    w.show();
+    // Changed behind the program's back: only a save would put it back.
+    writeAll(QStringLiteral("Schools.txt"), "edited elsewhere\r\n");
+    QSignalSpy ending(&w, &MainWindow::ending);
+
+    ModalAnswer box;
+    answerNextModal(box, answer);
+    w.close();
+
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Terminate"));
+    QCOMPARE(box.text, QStringLiteral("Are you sure you wish to terminate this program, rather than let it run in the "
+                                      "backround?"));
+    QCOMPARE(box.icon, int(QMessageBox::Question));
+    QCOMPARE(ending.count(), ends ? 1 : 0);
+    QCOMPARE(w.tray().InTray(), !ends);
+    QCOMPARE(w.isVisible(), false);
+    QCOMPARE(readAll(QStringLiteral("Schools.txt")), QByteArray("edited elsewhere\r\n"));
+}
+
+void MainWindowTest::exitSavesTheList()
+{
+    Run run;
+    writeAll(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n");
+    MainWindow &w = run.make();
+    QVERIFY(w.start());
+    writeAll(QStringLiteral("Schools.txt"), "edited elsewhere\r\n");
+    QSignalSpy ending(&w, &MainWindow::ending);
+
+    w.Exit_Click();
+    QCOMPARE(ending.count(), 1);
+    QCOMPARE(readAll(QStringLiteral("Schools.txt")), QByteArray("Lincoln Elementary\r\n\r\n"));
+}
+
+void MainWindowTest::unwritableListEndsTheProgram()
+{
+    Run run;
+    writeAll(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n");
+    QFile::setPermissions(QStringLiteral("Schools.txt"), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    FilePermissionsEnforced enforced;
+    if (!enforced.active())
+        QSKIP("file permissions cannot be made to bind here");
+    MainWindow &w = run.make();
+
+    ModalAnswer box;
+    answerNextModal(box);
+    QVERIFY(!w.start());
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.text, QStringLiteral("Error loading school list."));
+    QCOMPARE(box.icon, int(QMessageBox::Critical));
+    QVERIFY(!run.logText().contains(QStringLiteral("is now running")));
+}
+
+void MainWindowTest::optionsOpenWithoutBlocking()
+{
+    Run run;
+    MainWindow &w = run.make();
+    QVERIFY(w.start());
+    w.show();
+    w.Options_Click();
+    QWidget *options = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->windowTitle() == QStringLiteral("Frostwick Program Options"))
+            options = top;
+    }
+    QVERIFY(options);
+    QVERIFY(!options->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+    // The main window still answers while the options are open.
+    w.Update_Click();
+    QVERIFY(run.logText().contains(QStringLiteral("Checking the status of your Schools.")));
+}
+
+void MainWindowTest::restoringFromTheTaskbarWithoutATray()
+{
+    Run run;
+    MainWindow &w = run.make(/*trayAvailable=*/false);
+    QVERIFY(w.start());
+    w.show();
+    w.Tray_Click();
+    QVERIFY(w.tray().InTray());
+    QVERIFY(w.isMinimized());
+    QVERIFY(w.isVisible());   // minimised, not hidden: the taskbar brings it back
+
+    w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+    QVERIFY(!w.tray().InTray());
+    QCOMPARE(run.area->messages().last(), NotificationArea::NIM_DELETE);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
