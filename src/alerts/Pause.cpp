@@ -30,6 +30,8 @@ qint64 Pause::now() const
 
 void Pause::WaitSeconds(float seconds, bool handleEvents)
 {
+    if (interrupted)
+        return;
     if (!handleEvents) {
         pump.sleepMilliseconds(sleepLength(seconds));
         return;
@@ -39,7 +41,7 @@ void Pause::WaitSeconds(float seconds, bool handleEvents)
     const double lengthMs = static_cast<double>(seconds) * 1000.0;
     qint64 start = now();
     // Written as "less than" so an unreadable length ends the pause at once.
-    while (static_cast<double>(now() - start) < lengthMs) {
+    while (!interrupted && static_cast<double>(now() - start) < lengthMs) {
         pump.sleepMilliseconds(StepMs);
         pump.processPendingEvents();
         if (start > now())

@@ -18,9 +18,14 @@ public:
     Pause(const Clock &clock, EventPump &pump);
     void WaitSeconds(float seconds, bool handleEvents = true) override;
 
+    // The program is ending: a running pause returns after the events being
+    // handled, and later pauses return at once.
+    void Interrupt() { interrupted = true; }
+
 private:
     qint64 now() const;
 
     const Clock &clock;
     EventPump &pump;
+    bool interrupted = false;
 };

@@ -275,6 +275,9 @@ void MainWindow::endProgram()
 {
     endingNow = true;
     CheckTimer.stop();
+    // Exit can come from a pause inside a check: that check goes no further.
+    pause.Interrupt();
+    cycle.Abandon();
     emit ending();
 }
 

@@ -46,13 +46,22 @@ void CheckCycle::CheckTimerTick()
         return;
     if (running == Kind::Menu)
         timedOwed = true;
-    if (running != Kind::None)
+    if (running != Kind::None || abandoned)
         return;
     runOwedChecks(Kind::Timed);
 }
 
+void CheckCycle::Abandon()
+{
+    abandoned = true;
+    timedOwed = false;
+    menuOwed = false;
+}
+
 void CheckCycle::RunCheck()
 {
+    if (abandoned)
+        return;
     if (running != Kind::None) {
         menuOwed = true;
         return;
@@ -94,7 +103,7 @@ void CheckCycle::check()
 // the list counts as an empty entry.
 bool CheckCycle::entryAt(int position, QString &entry) const
 {
-    if (position >= watchList.count())
+    if (abandoned || position >= watchList.count())
         return false;
     entry = watchList.entry(position);
     return !isPlaceholder(entry);

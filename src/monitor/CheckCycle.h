@@ -44,6 +44,10 @@ public:
     qint16 CheckTicks() const { return ticks; }
     bool isChecking() const { return running != Kind::None; }
 
+    // The program is ending while a check may be pausing inside it: the
+    // running check stops at its next step and nothing owed runs after it.
+    void Abandon();
+
 public slots:
     // The check timer's tick: a timed check runs on the tick after
     // CheckDelaySeconds ticks have been counted, then the count starts again.
@@ -77,4 +81,5 @@ private:
     Kind running = Kind::None;
     bool timedOwed = false;
     bool menuOwed = false;
+    bool abandoned = false;
 };

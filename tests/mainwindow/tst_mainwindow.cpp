@@ -76,9 +76,22 @@ struct Run {
     std::unique_ptr<MainWindow> window;
     QString folder = QStringLiteral("/opt/frostwick");
 
-    MainWindow &make(bool trayAvailable = true)
+    FakeClock *clock = nullptr;
+    FakeEventPump *pump = nullptr;
+
+    // With `fakeTime`, pauses run on a fake clock whose event rounds a test
+    // can hook.
+    MainWindow &make(bool trayAvailable = true, bool fakeTime = false)
     {
         ProgramServices s;
+        if (fakeTime) {
+            auto c = std::make_unique<FakeClock>();
+            clock = c.get();
+            auto e = std::make_unique<FakeEventPump>(*clock);
+            pump = e.get();
+            s.clock = std::move(c);
+            s.pump = std::move(e);
+        }
         auto p = std::make_unique<FakePageSource>();
         pages = p.get();
         s.pages = std::move(p);
@@ -115,6 +128,7 @@ private slots:
     void unwritableListEndsTheProgram();
     void optionsOpenWithoutBlocking();
     void restoringFromTheTaskbarWithoutATray();
+    void exitDuringABalloonPauseEndsTheCheck();
 };
 
 void MainWindowTest::firstStartStoresDefaultsAndGreets()
@@ -372,6 +386,38 @@ void MainWindowTest::restoringFromTheTaskbarWithoutATray()
     w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
     QVERIFY(!w.tray().InTray());
     QCOMPARE(run.area->messages().last(), NotificationArea::NIM_DELETE);
+}
+
+void MainWindowTest::exitDuringABalloonPauseEndsTheCheck()
+{
+    Run run;
+    writeAll(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\nRiverton High\r\n\r\n");
+    MainWindow &w = run.make(/*trayAvailable=*/true, /*fakeTime=*/true);
+    QVERIFY(w.start());
+    QString page = DemoPage;
+    page.replace(QStringLiteral("</html>"),
+                 QStringLiteral("<div class=\"large\">Riverton High</div><div class=\"small\">Riverton</div>"
+                                "<div class=\"small\">Delayed 2 Hours</div><div class=\"small\">6:10 AM</div>\r\n"
+                                "</html>"));
+    run.pages->page = page;
+    w.Tray_Click();
+    QSignalSpy ending(&w, &MainWindow::ending);
+    run.pump->onEvents = [&] {
+        if (ending.isEmpty())
+            w.Exit_Click();
+    };
+
+    w.Update_Click();
+    QCOMPARE(ending.count(), 1);
+    int balloons = 0;
+    for (const auto &call : run.area->calls)
+        balloons += call.message == NotificationArea::NIM_MODIFY ? 1 : 0;
+    QCOMPARE(balloons, 1);   // the second school's news waits for the next run
+    QVERIFY(run.logText().contains(QStringLiteral("School Name: Lincoln Elementary")));
+    QVERIFY(!run.logText().contains(QStringLiteral("School Name: Riverton High")));
+    QCOMPARE(run.pump->sleptMs, 100);   // the pause stopped at its first step
+    w.Update_Click();
+    QCOMPARE(run.pages->calls(), 2);    // and no check starts after Exit
 }
 
 QTEST_MAIN(MainWindowTest)
