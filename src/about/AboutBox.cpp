@@ -1,8 +1,8 @@
 #include "about/AboutBox.h"
 
+#include "about/FixedDialogLook.h"
 #include "about/FitText.h"
 
-#include "mainwindow/ProgramIcon.h"
 #include "mainwindow/Twips.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/SystemKeys.h"
@@ -55,19 +55,9 @@ AboutBox::~AboutBox() = default;
 void AboutBox::build()
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(false);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    applyFixedDialogLook(*this);
     setWindowTitle(QStringLiteral("About Frostwick"));
     setAccessibleName(windowTitle());
-    setWindowIcon(ProgramIcon::icon());
-
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::black);
-    colours.setColor(QPalette::WindowText, Qt::white);
-    setPalette(colours);
-    setAutoFillBackground(true);
 
     dpi = targetScreen()->logicalDotsPerInch();
 

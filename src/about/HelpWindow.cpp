@@ -1,31 +1,20 @@
 #include "about/HelpWindow.h"
 
 #include "about/FitText.h"
+#include "about/FixedDialogLook.h"
 #include "about/HelpText.h"
-#include "mainwindow/ProgramIcon.h"
 #include "mainwindow/Twips.h"
 #include "monitor/ClosingsPageAddress.h"
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPalette>
 #include <QScreen>
 
 HelpWindow::HelpWindow(QWidget *parent)
     : QDialog(parent), label(new QLabel(this))
 {
     setObjectName(QStringLiteral("frmUse"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(false);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(ProgramIcon::icon());
-
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::black);
-    colours.setColor(QPalette::WindowText, Qt::white);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    applyFixedDialogLook(*this);
 
     const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
     const qreal dpi = screen->logicalDotsPerInch();

@@ -1,4 +1,5 @@
 #include "AlertFakes.h"
+#include "RecordingAlerts.h"
 
 #include "alerts/SongAlert.h"
 #include "alerts/Tray.h"
@@ -12,7 +13,7 @@ const QString Folder = QStringLiteral("/opt/frostwick");
 
 struct SongRig {
     RecordingPlayer player;
-    FixedAlertOptions options;
+    FakeAlertOptions options;
     LiveSettings settings;
     SongAlert song{player, options, settings, [] { return Folder; }};
 

@@ -3,6 +3,7 @@
 // pactl, picked out by this process's id.
 
 #include "AlertFakes.h"
+#include "RecordingAlerts.h"
 #include "DesktopProcess.h"
 
 #include "alerts/SongAlert.h"
@@ -65,7 +66,7 @@ void SongAudioTest::songPlaysIntoSinkUntilStopTick()
     const QString programDir = QStringLiteral(FROSTWICK_PROGRAM_DIR);
     QVERIFY(QFile::exists(programDir + QStringLiteral("/frostwick.wma")));
     QtMediaPlayer player;
-    FixedAlertOptions options;
+    FakeAlertOptions options;
     LiveSettings settings;
     settings.SongLengthSeconds = 60;
     SongAlert song(player, options, settings, [&] { return programDir; });
@@ -106,7 +107,7 @@ void SongAudioTest::unplayableFileStillFollowsFlagRules()
         f.write(content);
     }
     QtMediaPlayer player;
-    FixedAlertOptions options;
+    FakeAlertOptions options;
     LiveSettings settings;
     settings.SongLengthSeconds = 3;
     SongAlert song(player, options, settings, [&] { return dir.path(); });

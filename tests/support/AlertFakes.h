@@ -70,13 +70,3 @@ public:
     }
     QStringList calls;
 };
-
-class FixedAlertOptions final : public AlertOptions {
-public:
-    int PlaySongState() override { return playSong; }
-    int ShowPopupState() override { return showPopup; }
-    QString SongTitleText() override { return songTitle; }
-    int playSong = 1;
-    int showPopup = 1;
-    QString songTitle = QStringLiteral("frostwick.wma");
-};
