@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 
