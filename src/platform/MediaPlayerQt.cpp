@@ -2,29 +2,40 @@
 
 #include <QUrl>
 
-QtMediaPlayer::QtMediaPlayer(QObject *parent) : QObject(parent)
+QtMediaPlayer::QtMediaPlayer(QObject *parent) : QObject(parent) {}
+
+QMediaPlayer &QtMediaPlayer::ready()
 {
-    player.setAudioOutput(&output);
-    player.setLoops(QMediaPlayer::Once);
-    connect(&player, &QMediaPlayer::errorOccurred, this, &QtMediaPlayer::onError);
+    if (!player) {
+        output = std::make_unique<QAudioOutput>();
+        player = std::make_unique<QMediaPlayer>();
+        player->setAudioOutput(output.get());
+        player->setLoops(QMediaPlayer::Once);
+        connect(player.get(), &QMediaPlayer::errorOccurred, this, &QtMediaPlayer::onError);
+    }
+    return *player;
 }
 
 void QtMediaPlayer::setFileName(const QString &path)
 {
     errorText.clear();
-    player.setSource(QUrl::fromLocalFile(path));
-    player.play();
+    QMediaPlayer &p = ready();
+    p.setSource(QUrl::fromLocalFile(path));
+    p.play();
 }
 
 void QtMediaPlayer::play()
 {
-    player.play();
+    ready().play();
 }
 
 void QtMediaPlayer::stop()
 {
-    player.stop();
-    player.setSource(QUrl());
+    // Nothing has played before the first song, so there is nothing to stop.
+    if (!player)
+        return;
+    player->stop();
+    player->setSource(QUrl());
 }
 
 void QtMediaPlayer::onError(QMediaPlayer::Error error, const QString &message)

@@ -6,6 +6,8 @@
 #include <QMediaPlayer>
 #include <QObject>
 
+#include <memory>
+
 // The song player over QMediaPlayer at the audio output's default volume.
 // Like the player it stands in for, it starts a file as soon as it is given
 // one and plays it once. Stopping also lets go of the file and the sound
@@ -23,15 +25,20 @@ public:
     // tests; the program itself goes on as if the song played.
     bool hasError() const { return !errorText.isEmpty(); }
     QString lastError() const { return errorText; }
-    QMediaPlayer::PlaybackState playbackState() const { return player.playbackState(); }
+    QMediaPlayer::PlaybackState playbackState() const
+    {
+        return player ? player->playbackState() : QMediaPlayer::StoppedState;
+    }
 
 signals:
     void errorOccurred(const QString &message);
 
 private:
+    QMediaPlayer &ready();
     void onError(QMediaPlayer::Error error, const QString &message);
 
-    QAudioOutput output;
-    QMediaPlayer player;
+    // The output is declared first so that it outlives the player using it.
+    std::unique_ptr<QAudioOutput> output;
+    std::unique_ptr<QMediaPlayer> player;
     QString errorText;
 };
