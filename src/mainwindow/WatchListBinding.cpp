@@ -42,7 +42,10 @@ WatchListBinding::WatchListBinding(WatchList &model, QListWidget &list, QLineEdi
     connect(&list, &QListWidget::itemSelectionChanged, this, &WatchListBinding::userChangedSelection);
     connect(&list, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { userClickedRow(index.row()); });
-    connect(&school, &QLineEdit::textEdited, &model, &WatchList::SetSchoolText);
+    // Every change of the box's text, not only typed ones: assistive tools
+    // set the text through the accessibility interface, and Add School must
+    // see what the box shows. The model's own echo sets what it already holds.
+    connect(&school, &QLineEdit::textChanged, &model, &WatchList::SetSchoolText);
     connect(&add, &QAbstractButton::clicked, &model, &WatchList::AddSchoolClicked);
     connect(&remove, &QAbstractButton::clicked, &model, &WatchList::RemoveSchoolClicked);
 
