@@ -199,7 +199,10 @@ void MainWindow::bindStartupBox()
     };
     show(startupBox.state());
     connect(&startupBox, &StartupOption::stateChanged, this, show);
-    connect(Startup, &QCheckBox::clicked, this, [this, show] {
+    // Any change of the box but show()'s quiet ones: a click, the space bar,
+    // or a screen reader's toggle action, which changes the box without a
+    // click.
+    connect(Startup, &QCheckBox::stateChanged, this, [this, show] {
         startupBox.click();
         show(startupBox.state());
     });
