@@ -5,6 +5,7 @@
 #include "settings/CheckState.h"
 #include "settings/OptionsForm.h"
 
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTextLayout>
 
@@ -111,8 +113,21 @@ void setTextColour(QWidget *widget, QColor colour)
 void setTextIfDifferent(QLineEdit *edit, const QString &text)
 {
     // Setting the same text again would move the cursor while the user types.
-    if (edit->text() != text)
+    // The form's own values are not edits to hand back to it.
+    if (edit->text() != text) {
+        const QSignalBlocker quiet(edit);
         edit->setText(text);
+    }
+}
+
+// A plain QWidget window reads as a bare pane to a screen reader, which then
+// neither announces it as a window nor reads its title; this one is a
+// dialog window like the others.
+QAccessibleInterface *accessibleOptionsWindow(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("OptionsDialog") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
+    return nullptr;
 }
 
 } // namespace
@@ -122,6 +137,10 @@ OptionsDialog::OptionsDialog(OptionsForm &form, QWidget *parent)
                           | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       form(form)
 {
+    [[maybe_unused]] static const bool readAsDialog = [] {
+        QAccessible::installFactory(accessibleOptionsWindow);
+        return true;
+    }();
     setObjectName(QStringLiteral("frmOptions"));
     setWindowIcon(ProgramIcon::icon());
     createControls();
@@ -249,13 +268,16 @@ void OptionsDialog::connectToForm()
     connect(&form, &OptionsForm::fieldsChanged, this, &OptionsDialog::showFields);
     connect(&form, &OptionsForm::shownChanged, this, &OptionsDialog::followShown);
 
-    connect(txtCheckingSeconds, &QLineEdit::textEdited, &form, &OptionsForm::setTxtCheckingSeconds);
-    connect(txtSongTitle, &QLineEdit::textEdited, &form, &OptionsForm::setTxtSongTitle);
-    connect(txtSongLength, &QLineEdit::textEdited, &form, &OptionsForm::setTxtSongLength);
-    // clicked comes from the user only (mouse or space), never from showFields().
-    connect(chkPlaySong, &QCheckBox::clicked, this,
+    // Every change that does not come from the form: typed, or set by an
+    // assistive tool through the accessibility interface.
+    connect(txtCheckingSeconds, &QLineEdit::textChanged, &form, &OptionsForm::setTxtCheckingSeconds);
+    connect(txtSongTitle, &QLineEdit::textChanged, &form, &OptionsForm::setTxtSongTitle);
+    connect(txtSongLength, &QLineEdit::textChanged, &form, &OptionsForm::setTxtSongLength);
+    // A click, the space bar, or a screen reader's toggle action (which
+    // changes a box without a click); showFields() changes them quietly.
+    connect(chkPlaySong, &QCheckBox::stateChanged, this,
             [this] { form.setChkPlaySong(toFormState(chkPlaySong->checkState())); });
-    connect(chkShowPopup, &QCheckBox::clicked, this,
+    connect(chkShowPopup, &QCheckBox::stateChanged, this,
             [this] { form.setChkShowPopup(toFormState(chkShowPopup->checkState())); });
     connect(comAccept, &QPushButton::clicked, &form, &OptionsForm::Accept);
 }
@@ -267,6 +289,8 @@ void OptionsDialog::showFields()
     setTextIfDifferent(txtCheckingSeconds, fields.txtCheckingSeconds);
     setTextIfDifferent(txtSongTitle, fields.txtSongTitle);
     setTextIfDifferent(txtSongLength, fields.txtSongLength);
+    const QSignalBlocker quietSong(chkPlaySong);
+    const QSignalBlocker quietPopup(chkShowPopup);
     chkPlaySong->setCheckState(toQtState(fields.chkPlaySong));
     chkShowPopup->setCheckState(toQtState(fields.chkShowPopup));
 }
