@@ -10,6 +10,7 @@ QT_QPA_PLATFORM=xcb and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, by Debian's
     press(about, "OK")
 """
 
+import re
 import time
 
 import pyatspi
@@ -130,3 +131,129 @@ def press(root, button_name, timeout=DEFAULT_TIMEOUT):
             action.doAction(i)
             return
     action.doAction(0)
+
+
+def do_action(node, *names):
+    """Runs the first of the node's actions called one of `names`."""
+    action = node.queryAction()
+    available = [action.getName(i) for i in range(action.nActions)]
+    for i, name in enumerate(available):
+        if name in names:
+            action.doAction(i)
+            return
+    raise NotFound("%s %r has none of the actions %s, only %s" % (role(node), node.name, names, available))
+
+
+def has_state(node, state):
+    """Whether the node is in `state`, one of pyatspi's STATE_* values."""
+    return node.getState().contains(state)
+
+
+def runs(node):
+    """The node's text as (text, attributes) runs, attributes a dict such as
+    {"fg-color": "0,255,0"}."""
+    text = node.queryText()
+    result = []
+    offset = 0
+    while offset < text.characterCount:
+        attributes, start, end = text.getAttributeRun(offset, False)
+        end = max(end, offset + 1)
+        values = dict(item.partition(":")[::2] for item in attributes)
+        result.append((text.getText(offset, end), values))
+        offset = end
+    return result
+
+
+def coloured_pieces(node):
+    """The node's text as (text, fg-color) pairs, in order."""
+    return [(piece, values.get("fg-color")) for piece, values in runs(node)]
+
+
+def set_text(node, text):
+    """Replaces a field's text through the editable text interface, as a
+    dictation or braille-input tool does."""
+    if not node.queryEditableText().setTextContents(text):
+        raise AssertionError("the field %r refused the text %r" % (node.name, text))
+
+
+def choose_menu(window, menu_name, item_name, timeout=DEFAULT_TIMEOUT, program_ends=False):
+    """Opens the menu `menu_name` of the window's menu bar and presses its
+    item `item_name`, both through their actions, then closes the menu.
+    Qt triggers a menu item's press action without closing its menu, as a
+    click or Enter would; the menu's own show action closes it again. With
+    `program_ends` the item ends the program, and its menu with it."""
+    bar = wait_for(lambda: find(window, "menu bar"), timeout, "the menu bar")
+    menu = wait_for(lambda: next((m for m in children(bar) if m.name == menu_name), None), timeout,
+                    "menu " + menu_name)
+    do_action(menu, "ShowMenu", "Press")
+    popup = wait_for(lambda: next((p for p in children(menu) if role(p) == "popup menu"
+                                   and has_state(p, pyatspi.STATE_SHOWING)), None),
+                     timeout, "menu %s to open" % menu_name)
+    item = wait_for(lambda: find(popup, "menu item", item_name), timeout, "menu item " + item_name)
+    if not has_state(item, pyatspi.STATE_SHOWING):
+        raise AssertionError("menu item %s is not shown in its open menu" % item_name)
+    do_action(item, "Press", "Click", "click")
+    if program_ends:
+        return
+    if has_state(popup, pyatspi.STATE_SHOWING):
+        do_action(menu, "ShowMenu", "Press")
+    wait_for(lambda: not has_state(popup, pyatspi.STATE_SHOWING), timeout, "menu %s to close" % menu_name)
+
+
+def x_windows(title, timeout=DEFAULT_TIMEOUT):
+    """The ids of the mapped X windows titled exactly `title`."""
+    import subprocess
+
+    def look():
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)],
+                               capture_output=True, text=True, timeout=timeout)
+        return [int(line) for line in found.stdout.split()]
+
+    return wait_for(look, timeout, "the X window " + title)
+
+
+def request_close(title, timeout=DEFAULT_TIMEOUT):
+    """Asks the X window titled `title` to close, as a window manager does
+    for its close box or Alt+F4: a WM_DELETE_WINDOW message. The program may
+    still refuse."""
+    import ctypes
+    import ctypes.util
+
+    ids = x_windows(title, timeout)
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(Event)]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise AssertionError("cannot open the X display")
+    try:
+        protocols = xlib.XInternAtom(display, b"WM_PROTOCOLS", False)
+        delete = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", False)
+        for window_id in ids:
+            event = Event()
+            event.message.type = 33  # ClientMessage
+            event.message.send_event = 1
+            event.message.window = window_id
+            event.message.message_type = protocols
+            event.message.format = 32
+            event.message.data[0] = delete
+            event.message.data[1] = 0  # CurrentTime
+            xlib.XSendEvent(display, window_id, False, 0, ctypes.byref(event))
+        xlib.XFlush(display)
+    finally:
+        xlib.XCloseDisplay(display)
