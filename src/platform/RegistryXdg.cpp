@@ -4,6 +4,8 @@
 #include "platform/RegistryPath.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
@@ -39,6 +41,20 @@ Target targetOf(const QString &valuePath)
 // loading still lets QSettings write a clean file, so writes accept it.
 bool readFailed(const QSettings &settings) { return settings.status() != QSettings::NoError; }
 bool writeFailed(const QSettings &settings) { return settings.status() == QSettings::AccessError; }
+
+// A write QSettings cannot carry out stays pending in its process-wide cache
+// of the file, and every later QSettings on that file retries it and reports
+// AccessError, reading included: one refused write would make every good
+// value in a read-only file unreadable. So a write that cannot succeed is
+// refused before QSettings sees it. Opening for appending changes nothing in
+// an existing file; a missing one is created where QSettings would create it.
+bool canWrite(const QString &file)
+{
+    QFile probe(file);
+    if (!probe.exists())
+        QDir().mkpath(QFileInfo(file).path());
+    return probe.open(QIODevice::WriteOnly | QIODevice::Append);
+}
 
 QString asText(const QVariant &value)
 {
@@ -94,6 +110,8 @@ bool XdgRegistryBackend::write(const QString &valuePath, const QString &text)
     case Target::RunEntry:
         return AutostartEntry(target.file).write(text);
     case Target::Setting: {
+        if (!canWrite(target.file))
+            return false;
         QSettings settings(target.file, QSettings::IniFormat);
         settings.setValue(target.key, text);
         settings.sync();
@@ -115,6 +133,8 @@ bool XdgRegistryBackend::remove(const QString &valuePath)
         QSettings settings(target.file, QSettings::IniFormat);
         if (!settings.contains(target.key))
             return !readFailed(settings);
+        if (!canWrite(target.file))
+            return false;
         settings.remove(target.key);
         settings.sync();
         return !writeFailed(settings);
