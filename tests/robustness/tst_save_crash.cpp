@@ -1,0 +1,82 @@
+// A save cut short by a kill: a child process saves two large watch lists in
+// turn through the real list file, and is killed with SIGKILL at random
+// moments. Whenever it dies, "Schools.txt" must hold one of the two lists
+// whole, and nothing may be left beside it.
+
+#include "SaveCrashLists.h"
+#include "TestEnvironment.h"
+
+#include "mainwindow/SchoolListFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QThread>
+
+#include <signal.h>
+
+namespace {
+
+constexpr int Entries = 20000;
+constexpr int Rounds = 16;
+// The child ends by itself after this long, should the test lose it.
+constexpr int ChildSeconds = 60;
+
+int savesReported(const QByteArray &output) { return int(output.count('\n')); }
+
+} // namespace
+
+class SaveCrashTest : public QObject {
+    Q_OBJECT
+private slots:
+    void killedSaveLeavesOneWholeList();
+};
+
+void SaveCrashTest::killedSaveLeavesOneWholeList()
+{
+    IsolatedEnvironment env;
+    const QByteArray first = SchoolListFile::serialise(SaveCrashLists::make(Entries, false));
+    const QByteArray second = SchoolListFile::serialise(SaveCrashLists::make(Entries, true));
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    int sawFirst = 0, sawSecond = 0;
+
+    for (int round = 0; round < Rounds; ++round) {
+        QProcess child;
+        child.setWorkingDirectory(env.workDir());
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(SAVE_CRASH_CHILD), {QString::number(Entries), QString::number(ChildSeconds)});
+        QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
+
+        // Kill after a random number of whole saves, and a random moment
+        // into the next one.
+        const int saves = int(random.bounded(1, 5));
+        QByteArray output;
+        while (savesReported(output) < saves && child.state() == QProcess::Running) {
+            child.waitForReadyRead(1000);
+            output += child.readAllStandardOutput();
+        }
+        QVERIFY2(child.state() == QProcess::Running, qPrintable(QStringLiteral("child ended: %1").arg(child.exitCode())));
+        QThread::usleep(random.bounded(0, 20000));   // picks the moment, waits for nothing
+        QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        QFile file(env.workDir() + QStringLiteral("/Schools.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(bytes == first || bytes == second,
+                 qPrintable(QStringLiteral("round %1: %2 bytes, neither list").arg(round).arg(bytes.size())));
+        (bytes == first ? sawFirst : sawSecond)++;
+
+        // Nothing beside the list that a later load, or the user, would meet.
+        QCOMPARE(QDir(env.workDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Schools.txt")});
+        QCOMPARE(SchoolListFile().load(), std::optional<QStringList>(SchoolListFile::parse(bytes)));
+    }
+    qInfo("%d rounds killed mid-run: first list left %d times, second %d times", Rounds, sawFirst, sawSecond);
+}
+
+QTEST_GUILESS_MAIN(SaveCrashTest)
+#include "tst_save_crash.moc"
