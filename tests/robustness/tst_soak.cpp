@@ -1,0 +1,98 @@
+// A long run in one process: twenty thousand checks through the real main
+// window and its real activity log, news and no news taking turns, the log
+// emptying itself at its size limit again and again. The resident memory at
+// the end must be where it was after the first thousand checks.
+//
+// The window stays on screen (not in the tray), so no check alerts: the
+// alerts have their own tests, and a balloon's pause would only make the run
+// slower without touching what grows.
+
+#include "FakePageSource.h"
+#include "ProcessMemory.h"
+#include "ProgramRun.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace {
+
+constexpr int Checks = 20000;
+constexpr int Settled = 1000;
+
+QString pageWith(const QString &status)
+{
+    return QStringLiteral("<html>\r\n<a name=\"A\">A</a> &nbsp; TOP</a>\r\n\r\n"
+                          "<div class=\"large\">Lincoln Elementary</div><div class=\"small\">Riverton</div>"
+                          "<div class=\"medium\"><b>%1</b></div><div class=\"small\">6:05 AM</div>\r\n</html>\r\n")
+        .arg(status);
+}
+
+long settledResidentKiB()
+{
+    QCoreApplication::processEvents();
+    ProcessMemory::resetPeak();   // hands freed heap back first, so only live memory counts
+    return ProcessMemory::residentKiB();
+}
+
+} // namespace
+
+class SoakTest : public QObject {
+    Q_OBJECT
+private slots:
+    void twentyThousandChecksStayFlat();
+};
+
+void SoakTest::twentyThousandChecksStayFlat()
+{
+    ProgramRun run;
+    QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\nRiverton High\r\n\r\n"));
+    auto source = std::make_unique<FakePageSource>();
+    FakePageSource &pages = *source;
+    MainWindow &w = run.make(std::move(source), /*fakeTime=*/true);
+    QVERIFY(w.start());
+    w.show();
+    const QString pagesByTurn[2] = {pageWith(QStringLiteral("Closed")), pageWith(QStringLiteral("Delayed 2 Hours"))};
+
+    // The fake remembers every address asked for; counted and forgotten here,
+    // so the test's own record does not grow with the run.
+    int downloads = 0;
+    pages.onOpen = [&](int) { ++downloads; };
+
+    long afterSettled = 0;
+    int clears = 0;
+    qsizetype lastLength = 0;
+    for (int i = 0; i < Checks; ++i) {
+        // The status changes every second check: news, then no news.
+        pages.page = pagesByTurn[(i / 2) % 2];
+        run.clock->advanceMs(61000);
+        w.Update_Click();
+        pages.requests.clear();
+        if (i % 100 == 99)
+            QCoreApplication::processEvents();   // as the idle event loop between checks would
+        const qsizetype length = w.activityLog().countedLength();
+        clears += length < lastLength ? 1 : 0;
+        lastLength = length;
+        if (i + 1 == Settled)
+            afterSettled = settledResidentKiB();
+    }
+    const long atEnd = settledResidentKiB();
+
+    // Every check downloaded for both schools and knows the last status.
+    QCOMPARE(downloads, 2 * Checks);
+    const qint32 known = w.statusTables().FindKnown(QStringLiteral("Lincoln Elementary"));
+    QVERIFY(known >= 0);
+    QCOMPARE(w.statusTables().KnownStatuses()[known].Status,
+             ((Checks - 1) / 2) % 2 ? QStringLiteral("Delayed 2 Hours") : QStringLiteral("Closed"));
+    QVERIFY(clears > Checks / 20);
+    QVERIFY(w.activityLog().countedLength() <= 5000);
+    QVERIFY(run.logText().contains(QStringLiteral("No information available at this time for Riverton High.")));
+
+    const long growth = atEnd - afterSettled;
+    const long allowed = std::max(afterSettled / 10, 2048L);
+    qInfo("resident memory after %d checks: %ld KiB; after %d: %ld KiB (%+ld KiB, %+.2f %%); log emptied %d times",
+          Settled, afterSettled, Checks, atEnd, growth, 100.0 * double(growth) / double(afterSettled), clears);
+    QVERIFY2(growth <= allowed, qPrintable(QStringLiteral("grew by %1 KiB, allowed %2 KiB").arg(growth).arg(allowed)));
+}
+
+QTEST_MAIN(SoakTest)
+#include "tst_soak.moc"
