@@ -253,7 +253,8 @@ void DamagedStateTest::handEditedSchoolList_data()
     QTest::newRow("binary") << randomBytes(64 * 1024, 20240302);
     QTest::newRow("a 1 MB line") << QByteArray("Lincoln Elementary\r\n") + QByteArray(1 << 20, 'x') + "\r\nRiverton High\r\n";
     QTest::newRow("LF and CR LF mixed") << QByteArray("Lincoln Elementary\nRiverton High\r\n\nOak Hill\r\n \n");
-    QTest::newRow("NUL bytes") << QByteArray("Lincoln\0Elementary\r\n\0\r\nRiverton High", 43);
+    static const char nul[] = "Lincoln\0Elementary\r\n\0\r\nRiverton High";
+    QTest::newRow("NUL bytes") << QByteArray(nul, sizeof nul - 1);
 }
 
 // Whatever a hand edit left in the file loads, is checked, and survives the

@@ -14,6 +14,15 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FROSTWICK_CLANG_ASAN 1
+#endif
+#endif
+#ifndef FROSTWICK_CLANG_ASAN
+#define FROSTWICK_CLANG_ASAN 0
+#endif
+
 namespace {
 
 constexpr int Checks = 20000;
@@ -88,6 +97,13 @@ void SoakTest::twentyThousandChecksStayFlat()
     QVERIFY(run.logText().contains(QStringLiteral("No information available at this time for Riverton High.")));
 
     const long growth = atEnd - afterSettled;
+#if defined(__SANITIZE_ADDRESS__) || FROSTWICK_CLANG_ASAN
+    // AddressSanitizer holds freed memory back in its quarantine, so resident
+    // memory grows by design there; its leak check at exit speaks instead.
+    qInfo("resident memory after %d checks: %ld KiB; after %d: %ld KiB (not compared under AddressSanitizer)",
+          Settled, afterSettled, Checks, atEnd);
+    return;
+#endif
     const long allowed = std::max(afterSettled / 10, 2048L);
     qInfo("resident memory after %d checks: %ld KiB; after %d: %ld KiB (%+ld KiB, %+.2f %%); log emptied %d times",
           Settled, afterSettled, Checks, atEnd, growth, 100.0 * double(growth) / double(afterSettled), clears);
