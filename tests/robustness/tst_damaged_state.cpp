@@ -129,6 +129,11 @@ void DamagedStateTest::handEditedSetting_data()
         << "CheckDelay" << QByteArray(100 * 1024, '0') + "45" << own(1, QString(100 * 1024, u'0') + "45") << 45 << 90;
     const QString longTitle = QString(100 * 1024, u'x') + ".wav";
     QTest::newRow("SongTitle 100 KB") << "SongTitle" << longTitle.toLatin1() << own(5, longTitle) << 30 << 90;
+    // A name is not converted: whatever the bytes read as is kept, and is
+    // the song file the program will ask for.
+    const QByteArray notText("\x80\xff\x01\xfe.wav");
+    QTest::newRow("SongTitle bytes that are not text")
+        << "SongTitle" << notText << own(5, QString::fromUtf8(notText)) << 30 << 90;
     QTest::newRow("PlaySong bytes that are not text") << "PlaySong" << QByteArray("\x80\xff\x01\xfe") << reset << 60 << 60;
     QTest::newRow("CheckDelay NUL inside") << "CheckDelay" << QByteArray("4\x00" "5", 3) << reset << 60 << 60;
 }
