@@ -9,6 +9,7 @@
 #include "mainwindow/WatchListBinding.h"
 #include "monitor/ClosingsPageAddress.h"
 #include "platform/Clock.h"
+#include "platform/FreedMemory.h"
 #include "platform/MediaPlayer.h"
 #include "platform/NotificationArea.h"
 #include "platform/ProgramFolder.h"
@@ -41,6 +42,16 @@ Qt::CheckState boxState(int state)
     case CheckState::Dimmed: return Qt::PartiallyChecked;
     default: return Qt::Unchecked;
     }
+}
+
+// After the cycle has taken a tick or a menu request. A nested call (from the
+// pause after a balloon) finds the check still running and leaves it alone;
+// once the outermost check is over, its page-sized buffers go back to the
+// system instead of holding the idle program at its peak size.
+void afterCheckRequest(const CheckCycle &cycle, SchoolFetcher &fetcher)
+{
+    if (!cycle.isChecking() && fetcher.ReleaseBuffer())
+        FreedMemory::giveBack();
 }
 
 qreal logicalDpi(const QWidget *widget)
@@ -89,7 +100,10 @@ MainWindow::MainWindow(ProgramServices services_, QWidget *parent)
     bindStartupBox();
 
     CheckTimer.setInterval(1000);
-    connect(&CheckTimer, &QTimer::timeout, &cycle, &CheckCycle::CheckTimerTick);
+    connect(&CheckTimer, &QTimer::timeout, this, [this] {
+        cycle.CheckTimerTick();
+        afterCheckRequest(cycle, fetcher);
+    });
 }
 
 MainWindow::~MainWindow()
@@ -239,7 +253,11 @@ void MainWindow::showNormal()
     activateWindow();
 }
 
-void MainWindow::Update_Click() { cycle.RunCheck(); }
+void MainWindow::Update_Click()
+{
+    cycle.RunCheck();
+    afterCheckRequest(cycle, fetcher);
+}
 
 void MainWindow::Options_Click()
 {

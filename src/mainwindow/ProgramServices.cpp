@@ -3,10 +3,10 @@
 #include "mainwindow/ProgramIcon.h"
 #include "mainwindow/SchoolListFile.h"
 #include "platform/Clock.h"
-#include "platform/CurlPageSource.h"
 #include "platform/EventPump.h"
-#include "platform/MediaPlayerQt.h"
 #include "platform/NotificationAreaQt.h"
+#include "platform/OnDemandMediaPlayer.h"
+#include "platform/OnDemandPageSource.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryBackend.h"
 
@@ -22,11 +22,11 @@ ProgramServices ProgramServices::real(ProgramServices s)
     if (!s.pump)
         s.pump = std::make_unique<QtEventPump>();
     if (!s.pages)
-        s.pages = std::make_unique<CurlPageSource>();
+        s.pages = std::make_unique<OnDemandPageSource>();
     if (!s.notificationArea)
         s.notificationArea = std::make_unique<QtNotificationArea>(ProgramIcon::icon());
     if (!s.player)
-        s.player = std::make_unique<QtMediaPlayer>();
+        s.player = std::make_unique<OnDemandMediaPlayer>();
     if (!s.schoolList)
         s.schoolList = std::make_unique<SchoolListFile>();
     if (!s.registry)

@@ -290,3 +290,10 @@ std::optional<SchoolStatus> PageReader::Read(QStringView page, QStringView name)
     cleanInto(page, cleaned);
     return FindSchool(cleaned, name);
 }
+
+bool PageReader::ReleaseBuffer()
+{
+    const bool held = cleaned.capacity() > 0;
+    cleaned = QString();
+    return held;
+}

@@ -12,7 +12,8 @@
 // that holds exactly the school's name below the page's alphabetical anchor.
 //
 // A reader keeps its cleaning buffer between pages, so a check that reads the
-// same large page once per watched school does not allocate it every time.
+// same large page once per watched school does not allocate it every time;
+// ReleaseBuffer lets go of it when the check is over.
 class PageReader {
 public:
     // The marker line before the page's alphabetical list of entries.
@@ -33,6 +34,9 @@ public:
     // Every run of two spaces becomes one, in a single left-to-right pass: three
     // spaces become two, four become two.
     static QString CollapseDoubleSpaces(QStringView line);
+
+    // Frees the cleaning buffer (page-sized). True when there was one.
+    bool ReleaseBuffer();
 
 private:
     static void cleanInto(QStringView page, QString &out);

@@ -21,6 +21,10 @@ public:
 
     const QString &address() const { return pageAddress; }
 
+    // The check is over: frees the page-sized reading buffer, which is worth
+    // keeping only between the schools of one check. True when there was one.
+    bool ReleaseBuffer() { return reader.ReleaseBuffer(); }
+
 private:
     StatusTables &tables;
     PageSource &source;

@@ -8,6 +8,7 @@
 
 #include "alerts/SongAlert.h"
 #include "platform/MediaPlayerQt.h"
+#include "platform/OnDemandMediaPlayer.h"
 #include "settings/LiveSettings.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -48,6 +51,7 @@ class SongAudioTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void songPlaysIntoSinkUntilStopTick_data();
     void songPlaysIntoSinkUntilStopTick();
     void unplayableFileStillFollowsFlagRules_data();
     void unplayableFileStillFollowsFlagRules();
@@ -60,21 +64,36 @@ void SongAudioTest::initTestCase()
     QVERIFY(ourStreams().isEmpty());
 }
 
+void SongAudioTest::songPlaysIntoSinkUntilStopTick_data()
+{
+    QTest::addColumn<bool>("throughModule");
+    QTest::newRow("player") << false;
+    // As the program plays it: the media module beside the program, loaded
+    // at the first song.
+    QTest::newRow("player module") << true;
+}
+
 void SongAudioTest::songPlaysIntoSinkUntilStopTick()
 {
-    // The song as the build lays it out next to the program.
+    QFETCH(bool, throughModule);
+    // The song (and the media module) as the build lays them out next to the program.
     const QString programDir = QStringLiteral(FROSTWICK_PROGRAM_DIR);
     QVERIFY(QFile::exists(programDir + QStringLiteral("/frostwick.wma")));
-    QtMediaPlayer player;
+    std::unique_ptr<MediaPlayer> player;
+    if (throughModule)
+        player = std::make_unique<OnDemandMediaPlayer>(QStringList{programDir});
+    else
+        player = std::make_unique<QtMediaPlayer>();
     FakeAlertOptions options;
     LiveSettings settings;
     settings.SongLengthSeconds = 60;
-    SongAlert song(player, options, settings, [&] { return programDir; });
+    SongAlert song(*player, options, settings, [&] { return programDir; });
 
     song.StartSong();
 
     QTRY_VERIFY_WITH_TIMEOUT(ourStreams().size() == 1 && !ourStreams().first().corked, 15000);
-    QVERIFY2(!player.hasError(), qPrintable(player.lastError()));
+    if (auto *direct = dynamic_cast<QtMediaPlayer *>(player.get()))
+        QVERIFY2(!direct->hasError(), qPrintable(direct->lastError()));
     QVERIFY(song.SongPlaying());
 
     // The tick that ends the song lets go of the stream, not just pauses it.

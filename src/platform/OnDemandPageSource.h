@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/OnDemandModule.h"
+#include "platform/PageSource.h"
+
+#include <memory>
+
+// The page download, loaded from the download module at the first download,
+// so that a program that only sits in the tray never maps libcurl and the
+// TLS, LDAP, Kerberos and SSH libraries it brings. A module that cannot be
+// loaded makes every download give the empty text, as any failed download
+// does; the reason is written once to standard error.
+class OnDemandPageSource final : public PageSource {
+public:
+    explicit OnDemandPageSource(QStringList folders = OnDemandModule::programFolders());
+    ~OnDemandPageSource() override;
+
+    QString OpenURL(const QString &address) override;
+
+    // Whether the module has been loaded and made its download.
+    bool loaded() const { return source != nullptr; }
+
+private:
+    OnDemandModule module;
+    std::unique_ptr<PageSource> source;
+    bool tried = false;
+};
