@@ -39,6 +39,14 @@ QList<Stream> ourStreams()
     return streams;
 }
 
+// One uncorked stream of ours, read from a single listing: the server's
+// listing can change between two looks.
+bool onePlayingStream()
+{
+    const QList<Stream> streams = ourStreams();
+    return streams.size() == 1 && !streams.first().corked;
+}
+
 bool soundServerAnswers()
 {
     return !qEnvironmentVariableIsEmpty("PULSE_SERVER") && DesktopProcess::installed(QStringLiteral("pactl"))
@@ -91,7 +99,7 @@ void SongAudioTest::songPlaysIntoSinkUntilStopTick()
 
     song.StartSong();
 
-    QTRY_VERIFY_WITH_TIMEOUT(ourStreams().size() == 1 && !ourStreams().first().corked, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(onePlayingStream(), 15000);
     if (auto *direct = dynamic_cast<QtMediaPlayer *>(player.get()))
         QVERIFY2(!direct->hasError(), qPrintable(direct->lastError()));
     QVERIFY(song.SongPlaying());
@@ -104,7 +112,7 @@ void SongAudioTest::songPlaysIntoSinkUntilStopTick()
 
     // The next song plays again from the start.
     song.StartSong();
-    QTRY_VERIFY_WITH_TIMEOUT(ourStreams().size() == 1 && !ourStreams().first().corked, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(onePlayingStream(), 15000);
     song.StopTimerTick();
     QTRY_VERIFY_WITH_TIMEOUT(ourStreams().isEmpty(), 15000);
 }
