@@ -2,11 +2,9 @@
 // settings file and "Schools.txt" in a private folder, and fakes only for the
 // page, the notification area and the song player.
 
-#include "AlertFakes.h"
-#include "FakeClock.h"
 #include "FakePageSource.h"
 #include "FilePermissions.h"
-#include "TestEnvironment.h"
+#include "ProgramRun.h"
 
 #include "log/ActivityLog.h"
 #include "mainwindow/MainWindow.h"
@@ -31,33 +29,15 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QString settingsFile()
-{
-    return XdgRegistryBackend::configHome() + QStringLiteral("/The Brindlecove/Frostwick.conf");
-}
-
 QString stored(const char *name)
 {
-    QSettings s(settingsFile(), QSettings::IniFormat);
+    QSettings s(ProgramRun::settingsFile(), QSettings::IniFormat);
     return s.value(QLatin1String(name)).toString();
 }
 
 void store(const QMap<QString, QString> &values)
 {
-    QSettings s(settingsFile(), QSettings::IniFormat);
+    QSettings s(ProgramRun::settingsFile(), QSettings::IniFormat);
     for (auto it = values.begin(); it != values.end(); ++it)
         s.setValue(it.key(), it.value());
 }
@@ -67,47 +47,16 @@ const QString DemoPage = QStringLiteral(
     "<div class=\"large\">Lincoln Elementary</div><div class=\"small\">Riverton</div>"
     "<div class=\"small\">Closed</div><div class=\"small\">6:05 AM</div>\r\n</html>\r\n");
 
-// One program run: the window with its fakes, in its own folders.
-struct Run {
-    IsolatedEnvironment env;
+// One program run whose page is a fake the test sets.
+struct Run : ProgramRun {
     FakePageSource *pages = nullptr;
-    RecordingNotificationArea *area = nullptr;
-    RecordingPlayer *player = nullptr;
-    std::unique_ptr<MainWindow> window;
-    QString folder = QStringLiteral("/opt/frostwick");
 
-    FakeClock *clock = nullptr;
-    FakeEventPump *pump = nullptr;
-
-    // With `fakeTime`, pauses run on a fake clock whose event rounds a test
-    // can hook.
     MainWindow &make(bool trayAvailable = true, bool fakeTime = false)
     {
-        ProgramServices s;
-        if (fakeTime) {
-            auto c = std::make_unique<FakeClock>();
-            clock = c.get();
-            auto e = std::make_unique<FakeEventPump>(*clock);
-            pump = e.get();
-            s.clock = std::move(c);
-            s.pump = std::move(e);
-        }
         auto p = std::make_unique<FakePageSource>();
         pages = p.get();
-        s.pages = std::move(p);
-        auto a = std::make_unique<RecordingNotificationArea>();
-        area = a.get();
-        area->available = trayAvailable;
-        s.notificationArea = std::move(a);
-        auto m = std::make_unique<RecordingPlayer>();
-        player = m.get();
-        s.player = std::move(m);
-        s.programFolder = [this] { return folder; };
-        window = std::make_unique<MainWindow>(std::move(s));
-        return *window;
+        return ProgramRun::make(std::move(p), fakeTime, trayAvailable);
     }
-
-    QString logText() const { return window->activityLog().toPlainText(); }
 };
 
 } // namespace
@@ -173,7 +122,7 @@ void MainWindowTest::startsInTheTrayWhenRunOnStartupIsOn()
     QCOMPARE(run.area->calls.first().message, NotificationArea::NIM_ADD);
     QCOMPARE(run.area->calls.first().data.tipShown(), w.windowTitle());
     // Every start with the box on rewrites the entry with the current folder.
-    QVERIFY(readAll(XdgRegistryBackend::autostartFilePath()).contains("/moved/here/Frostwick"));
+    QVERIFY(readBytes(XdgRegistryBackend::autostartFilePath()).contains("/moved/here/Frostwick"));
 }
 
 void MainWindowTest::layoutFollowsTheTwipsTable()
@@ -245,7 +194,7 @@ void MainWindowTest::controlsCarryNamesForScreenReaders()
 void MainWindowTest::checkForUpdatesAndTheTimerBothCheck()
 {
     Run run;
-    writeAll(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n");
+    QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n"));
     MainWindow &w = run.make();
     QVERIFY(w.start());
     run.pages->page = DemoPage;
@@ -274,7 +223,7 @@ void MainWindowTest::runOnStartupBoxWritesAndRemovesTheEntry()
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     QVERIFY(box->isChecked());
     QCOMPARE(stored("Startup"), QStringLiteral("1"));
-    QVERIFY(readAll(XdgRegistryBackend::autostartFilePath()).contains("Exec=\"/opt/frostwick/Frostwick\""));
+    QVERIFY(readBytes(XdgRegistryBackend::autostartFilePath()).contains("Exec=\"/opt/frostwick/Frostwick\""));
 
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     QVERIFY(!box->isChecked());
@@ -295,12 +244,12 @@ void MainWindowTest::closeQuestion()
     QFETCH(QString, answer);
     QFETCH(bool, ends);
     Run run;
-    writeAll(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n");
+    QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n"));
     MainWindow &w = run.make();
     QVERIFY(w.start());
     w.show();
     // Changed behind the program's back: only a save would put it back.
-    writeAll(QStringLiteral("Schools.txt"), "edited elsewhere\r\n");
+    QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "edited elsewhere\r\n"));
     QSignalSpy ending(&w, &MainWindow::ending);
 
     ModalAnswer box;
@@ -315,27 +264,27 @@ void MainWindowTest::closeQuestion()
     QCOMPARE(ending.count(), ends ? 1 : 0);
     QCOMPARE(w.tray().InTray(), !ends);
     QCOMPARE(w.isVisible(), false);
-    QCOMPARE(readAll(QStringLiteral("Schools.txt")), QByteArray("edited elsewhere\r\n"));
+    QCOMPARE(readBytes(QStringLiteral("Schools.txt")), QByteArray("edited elsewhere\r\n"));
 }
 
 void MainWindowTest::exitSavesTheList()
 {
     Run run;
-    writeAll(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n");
+    QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n"));
     MainWindow &w = run.make();
     QVERIFY(w.start());
-    writeAll(QStringLiteral("Schools.txt"), "edited elsewhere\r\n");
+    QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "edited elsewhere\r\n"));
     QSignalSpy ending(&w, &MainWindow::ending);
 
     w.Exit_Click();
     QCOMPARE(ending.count(), 1);
-    QCOMPARE(readAll(QStringLiteral("Schools.txt")), QByteArray("Lincoln Elementary\r\n\r\n"));
+    QCOMPARE(readBytes(QStringLiteral("Schools.txt")), QByteArray("Lincoln Elementary\r\n\r\n"));
 }
 
 void MainWindowTest::unwritableListEndsTheProgram()
 {
     Run run;
-    writeAll(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n");
+    QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n"));
     QFile::setPermissions(QStringLiteral("Schools.txt"), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     FilePermissionsEnforced enforced;
     if (!enforced.active())
@@ -391,7 +340,7 @@ void MainWindowTest::restoringFromTheTaskbarWithoutATray()
 void MainWindowTest::exitDuringABalloonPauseEndsTheCheck()
 {
     Run run;
-    writeAll(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\nRiverton High\r\n\r\n");
+    QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\nRiverton High\r\n\r\n"));
     MainWindow &w = run.make(/*trayAvailable=*/true, /*fakeTime=*/true);
     QVERIFY(w.start());
     QString page = DemoPage;

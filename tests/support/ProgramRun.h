@@ -23,27 +23,35 @@ struct ProgramRun {
     RecordingNotificationArea *area = nullptr;
     RecordingPlayer *player = nullptr;
     FakeClock *clock = nullptr;
+    FakeEventPump *pump = nullptr;
     std::unique_ptr<MainWindow> window;
+    // Where the program believes it is installed (song file, Run entry).
+    QString folder = QStringLiteral("/opt/frostwick");
 
     // With `fakeTime`, the log's timestamps and the pauses run on a fake
-    // clock; the program otherwise keeps its real clock.
-    MainWindow &make(std::unique_ptr<PageSource> pages, bool fakeTime = false)
+    // clock whose event rounds a test can hook; the program otherwise keeps
+    // its real clock. `trayAvailable` says whether the desktop has a
+    // notification area.
+    MainWindow &make(std::unique_ptr<PageSource> pages, bool fakeTime = false, bool trayAvailable = true)
     {
         ProgramServices s;
         s.pages = std::move(pages);
         if (fakeTime) {
             auto c = std::make_unique<FakeClock>();
             clock = c.get();
-            s.pump = std::make_unique<FakeEventPump>(*clock);
+            auto e = std::make_unique<FakeEventPump>(*clock);
+            pump = e.get();
+            s.pump = std::move(e);
             s.clock = std::move(c);
         }
         auto a = std::make_unique<RecordingNotificationArea>();
         area = a.get();
+        area->available = trayAvailable;
         s.notificationArea = std::move(a);
         auto p = std::make_unique<RecordingPlayer>();
         player = p.get();
         s.player = std::move(p);
-        s.programFolder = [] { return QStringLiteral("/opt/frostwick"); };
+        s.programFolder = [this] { return folder; };
         window = std::make_unique<MainWindow>(std::move(s));
         return *window;
     }
