@@ -9,14 +9,9 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-if not os.environ.get("DISPLAY"):
-    print("SKIP: no X display; run inside tests/support/desktop-session")
-    sys.exit(77)
-try:
-    import atspi_helper as at
-except ImportError as error:
-    print("SKIP: pyatspi is not available (%s)" % error)
-    sys.exit(77)
+from desktop_required import atspi_helper
+
+at = atspi_helper()
 
 ADDRESS = "http://127.0.0.1:8099/closings/index.html"
 

@@ -19,18 +19,10 @@ import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-if not os.environ.get("DISPLAY"):
-    print("SKIP: no X display; run inside tests/support/desktop-session")
-    sys.exit(77)
-if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-    print("SKIP: no session bus for the accessibility bus; run inside tests/support/desktop-session")
-    sys.exit(77)
-try:
-    import pyatspi
-    import atspi_helper as at
-except ImportError as error:
-    print("SKIP: pyatspi is not available (%s); it is run by Debian's /usr/bin/python3" % error)
-    sys.exit(77)
+from desktop_required import atspi_helper
+
+at = atspi_helper()
+import pyatspi  # noqa: E402  (present once the helper loaded)
 
 CAPTION = "Frostwick v1.0.5 by Quennick"
 DEMO_SCHOOLS = ["Hollis Brook Elementary", "Marrow Falls Regional"]
