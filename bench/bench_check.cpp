@@ -8,7 +8,7 @@
 
 #include "LoopbackHttpServer.h"
 
-#include "alerts/AlertPorts.h"
+#include "monitor/AlertPorts.h"
 #include "log/LogSegment.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/PageReader.h"
@@ -16,7 +16,7 @@
 #include "monitor/StatusTables.h"
 #include "monitor/WatchListView.h"
 #include "platform/CurlPageSource.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 #include "about/AboutBox.h"
 
 #include "about/FixedDialogLook.h"
-#include "about/FitText.h"
+#include "ui/FitText.h"
 
-#include "mainwindow/Twips.h"
+#include "ui/Twips.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/SystemKeys.h"
 

@@ -1,9 +1,9 @@
 #include "about/HelpWindow.h"
 
-#include "about/FitText.h"
+#include "ui/FitText.h"
 #include "about/FixedDialogLook.h"
 #include "about/HelpText.h"
-#include "mainwindow/Twips.h"
+#include "ui/Twips.h"
 #include "monitor/ClosingsPageAddress.h"
 
 #include <QGuiApplication>

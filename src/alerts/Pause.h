@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/AlertPorts.h"
+#include "monitor/AlertPorts.h"
 
 #include <QtGlobal>
 

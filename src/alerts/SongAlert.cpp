@@ -2,7 +2,7 @@
 
 #include "platform/MediaPlayer.h"
 #include "platform/ProgramFolder.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
 
 #include <limits>
 

@@ -1,33 +1,25 @@
 #include "alerts/Tray.h"
 
 #include "alerts/TrayWindow.h"
-#include "platform/NotificationArea.h"
 
-Tray::Tray(NotificationArea &area, TrayWindow &window) : area(area), window(window)
+Tray::Tray(TrayIcon &icon, TrayWindow &window) : icon(icon), window(window)
 {
-    area.setCallback([this](quint32 message, qint32 lParam) { WindowMessage(message, lParam); });
+    restoreConnection = QObject::connect(&icon, &TrayIcon::restoreRequested, [this] { RestoreFromTray(); });
 }
 
 Tray::~Tray()
 {
-    area.setCallback({});
+    QObject::disconnect(restoreConnection);
 }
 
 void Tray::SendToTray()
 {
     inTray = true;
-
-    data.cbSize = TrayIconData::RecordSize;
-    data.hWnd = window.nativeHandle();
-    data.uID = IconId;
-    data.uFlags = TrayIconData::NIF_MESSAGE | TrayIconData::NIF_ICON | TrayIconData::NIF_TIP;
-    data.uCallbackMessage = CallbackMessage;
-    data.hIcon = TrayIconData::ProgramIconHandle;
-    data.setTip(window.caption());
-    area.ShellNotifyIcon(NotificationArea::NIM_ADD, data);
+    fields.setTip(window.caption());
+    icon.show(fields.tipShown());
 
     window.minimize();
-    if (area.isAvailable())
+    if (icon.isAvailable())
         window.hide();
 }
 
@@ -38,31 +30,29 @@ void Tray::RestoreFromTray()
     restoring = true;
     window.showNormal();
     restoring = false;
-    area.ShellNotifyIcon(NotificationArea::NIM_DELETE, data);
+    icon.hide();
     inTray = false;
 }
 
 void Tray::ShowBalloon(const QString &text, const QString &title, qint32 iconValue)
 {
-    data.uFlags = TrayIconData::NIF_INFO;
-    data.uTimeout = BalloonTimeout;
-    data.dwInfoFlags = static_cast<quint32>(iconValue);
-    data.setInfo(text);
-    data.setInfoTitle(title);
-    area.ShellNotifyIcon(NotificationArea::NIM_MODIFY, data);
-}
-
-void Tray::WindowMessage(quint32 message, qint32 lParam)
-{
-    if (message != CallbackMessage)
-        return;
-    trayMessage = static_cast<qint32>(static_cast<quint32>(lParam) & 0xFFFFu);
-    if (trayMessage == NotificationArea::WM_LBUTTONDBLCLK || trayMessage == NotificationArea::WM_RBUTTONDBLCLK)
-        RestoreFromTray();
+    fields.setInfo(text);
+    fields.setInfoTitle(title);
+    icon.showBalloon(fields.infoTitleShown(), fields.infoShown(), balloonIconFor(iconValue), BalloonTimeoutMs);
 }
 
 void Tray::WindowRestoredByUser()
 {
     if (inTray && !restoring)
         RestoreFromTray();
+}
+
+TrayIcon::BalloonIcon Tray::balloonIconFor(qint32 iconValue)
+{
+    switch (iconValue & 0xF) {
+    case 1: return TrayIcon::BalloonIcon::Information;
+    case 2: return TrayIcon::BalloonIcon::Warning;
+    case 3: return TrayIcon::BalloonIcon::Critical;
+    default: return TrayIcon::BalloonIcon::None;
+    }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "alerts/AlertPorts.h"
-#include "alerts/TrayIconData.h"
+#include "alerts/TrayTexts.h"
+#include "monitor/AlertPorts.h"
+#include "platform/TrayIcon.h"
 
-class NotificationArea;
+#include <QMetaObject>
+
 class TrayWindow;
 
 // The program's notification-area icon and the hidden state of the main
@@ -11,12 +13,10 @@ class TrayWindow;
 // alerts.
 class Tray final : public TrayPort {
 public:
-    static constexpr quint32 CallbackMessage = 512;
-    static constexpr quint32 IconId = 1;
-    static constexpr quint32 BalloonTimeout = 1;
+    static constexpr int BalloonTimeoutMs = 1;
 
-    // Both must outlive the tray. The tray takes over the area's callback.
-    Tray(NotificationArea &area, TrayWindow &window);
+    // Both must outlive the tray. The icon's restore requests bring the window back.
+    Tray(TrayIcon &icon, TrayWindow &window);
     ~Tray() override;
     Tray(const Tray &) = delete;
     Tray &operator=(const Tray &) = delete;
@@ -31,23 +31,21 @@ public:
     void ShowBalloon(const QString &text, const QString &title, qint32 iconValue) override;
     bool InTray() const override { return inTray; }
 
-    // A message the main window received: 512 is decoded into TrayMessage, and
-    // a left or right double-click brings the window back.
-    void WindowMessage(quint32 message, qint32 lParam);
-    qint32 TrayMessage() const { return trayMessage; }
-
     // The main window calls this when the user un-minimises it by other means
     // than the icon (the task bar, where there is no notification area). While
     // in the tray that counts as the way back; otherwise it does nothing.
     void WindowRestoredByUser();
 
-    const TrayIconData &record() const { return data; }
+    const TrayTexts &texts() const { return fields; }
+
+    // 1 information, 2 warning, 3 error (the low four bits); anything else no icon.
+    static TrayIcon::BalloonIcon balloonIconFor(qint32 iconValue);
 
 private:
-    NotificationArea &area;
+    TrayIcon &icon;
     TrayWindow &window;
-    TrayIconData data;
+    QMetaObject::Connection restoreConnection;
+    TrayTexts fields;
     bool inTray = false;
     bool restoring = false;
-    qint32 trayMessage = 0;
 };

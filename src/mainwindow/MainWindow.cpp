@@ -2,16 +2,15 @@
 
 #include "about/AboutBox.h"
 #include "about/HelpWindow.h"
-#include "log/ActivityLog.h"
+#include "mainwindow/ActivityLog.h"
 #include "mainwindow/MainWindowLayout.h"
-#include "mainwindow/ProgramIcon.h"
-#include "mainwindow/Twips.h"
+#include "ui/ProgramIcon.h"
+#include "ui/Twips.h"
 #include "mainwindow/WatchListBinding.h"
 #include "monitor/ClosingsPageAddress.h"
 #include "platform/Clock.h"
-#include "platform/FreedMemory.h"
 #include "platform/MediaPlayer.h"
-#include "platform/NotificationArea.h"
+#include "platform/TrayIcon.h"
 #include "platform/ProgramFolder.h"
 #include "settings/CheckState.h"
 #include "settings/OptionsDialog.h"
@@ -44,16 +43,6 @@ Qt::CheckState boxState(int state)
     }
 }
 
-// After the cycle has taken a tick or a menu request. A nested call (from the
-// pause after a balloon) finds the check still running and leaves it alone;
-// once the outermost check is over, its page-sized buffers go back to the
-// system instead of holding the idle program at its peak size.
-void afterCheckRequest(const CheckCycle &cycle, SchoolFetcher &fetcher)
-{
-    if (!cycle.isChecking() && fetcher.ReleaseBuffer())
-        FreedMemory::giveBack();
-}
-
 qreal logicalDpi(const QWidget *widget)
 {
     const QScreen *screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
@@ -81,7 +70,7 @@ MainWindow::MainWindow(ProgramServices services_, QWidget *parent)
       SchoolInfo(new ActivityLog(*services.clock)),
       schools(*services.schoolList, tables, *SchoolInfo),
       fetcher(tables, *services.pages, ClosingsPageAddress()),
-      trayIcon(*services.notificationArea, *this),
+      trayIcon(*services.trayIcon, *this),
       songAlert(*services.player, optionsForm, live, services.programFolder),
       pause(*services.clock, *services.pump),
       cycle(tables, fetcher, schools, *SchoolInfo, live, trayIcon, songAlert, pause, optionsForm)
@@ -100,10 +89,7 @@ MainWindow::MainWindow(ProgramServices services_, QWidget *parent)
     bindStartupBox();
 
     CheckTimer.setInterval(1000);
-    connect(&CheckTimer, &QTimer::timeout, this, [this] {
-        cycle.CheckTimerTick();
-        afterCheckRequest(cycle, fetcher);
-    });
+    connect(&CheckTimer, &QTimer::timeout, &cycle, &CheckCycle::CheckTimerTick);
 }
 
 MainWindow::~MainWindow()
@@ -256,7 +242,6 @@ void MainWindow::showNormal()
 void MainWindow::Update_Click()
 {
     cycle.RunCheck();
-    afterCheckRequest(cycle, fetcher);
 }
 
 void MainWindow::Options_Click()

@@ -9,7 +9,7 @@
 #include "monitor/CheckCycle.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
 #include "settings/MessageBoxPresenter.h"
 #include "settings/OptionsForm.h"
 #include "settings/SettingsLoader.h"

@@ -1,10 +1,10 @@
 #include "mainwindow/ProgramServices.h"
 
-#include "mainwindow/ProgramIcon.h"
+#include "ui/ProgramIcon.h"
 #include "mainwindow/SchoolListFile.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
-#include "platform/NotificationAreaQt.h"
+#include "platform/QtTrayIcon.h"
 #include "platform/OnDemandMediaPlayer.h"
 #include "platform/OnDemandPageSource.h"
 #include "platform/ProgramFolder.h"
@@ -23,8 +23,8 @@ ProgramServices ProgramServices::real(ProgramServices s)
         s.pump = std::make_unique<QtEventPump>();
     if (!s.pages)
         s.pages = std::make_unique<OnDemandPageSource>();
-    if (!s.notificationArea)
-        s.notificationArea = std::make_unique<QtNotificationArea>(ProgramIcon::icon());
+    if (!s.trayIcon)
+        s.trayIcon = std::make_unique<QtTrayIcon>(ProgramIcon::icon());
     if (!s.player)
         s.player = std::make_unique<OnDemandMediaPlayer>();
     if (!s.schoolList)

@@ -8,7 +8,7 @@
 class Clock;
 class EventPump;
 class MediaPlayer;
-class NotificationArea;
+class TrayIcon;
 class PageSource;
 class RegistryBackend;
 class SchoolListStore;
@@ -21,7 +21,7 @@ struct ProgramServices {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<EventPump> pump;
     std::unique_ptr<PageSource> pages;
-    std::unique_ptr<NotificationArea> notificationArea;
+    std::unique_ptr<TrayIcon> trayIcon;
     std::unique_ptr<MediaPlayer> player;
     std::unique_ptr<SchoolListStore> schoolList;
     std::unique_ptr<RegistryBackend> registry;

@@ -1,11 +1,12 @@
 #include "monitor/CheckCycle.h"
 
-#include "alerts/AlertPorts.h"
+#include "monitor/AlertPorts.h"
 #include "log/LogSegment.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
 #include "monitor/WatchListView.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
+#include "platform/FreedMemory.h"
 
 #include <limits>
 
@@ -89,6 +90,12 @@ void CheckCycle::runOwedChecks(Kind first)
         timedOwed = false;
         menuOwed = false;
     }
+    // The check is over, and so is any that was owed: its page-sized buffers
+    // go back to the system instead of holding the idle program at its peak
+    // size. (Only the outermost request gets here; one that arrives while a
+    // check pauses is owed, not nested.)
+    if (fetcher.ReleaseBuffer())
+        FreedMemory::giveBack();
 }
 
 void CheckCycle::check()

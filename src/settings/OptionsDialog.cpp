@@ -1,7 +1,7 @@
 #include "settings/OptionsDialog.h"
 
-#include "mainwindow/ProgramIcon.h"
-#include "mainwindow/Twips.h"
+#include "ui/ProgramIcon.h"
+#include "ui/Twips.h"
 #include "settings/CheckState.h"
 #include "settings/OptionsForm.h"
 

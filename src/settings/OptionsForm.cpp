@@ -2,7 +2,7 @@
 
 #include "settings/CheckState.h"
 #include "settings/Conversions.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
 #include "settings/MessagePresenter.h"
 #include "settings/SettingsTroubleNotice.h"
 #include "settings/StoredSettings.h"

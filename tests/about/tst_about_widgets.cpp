@@ -1,11 +1,12 @@
 #include "FakeSystemKeys.h"
 
+#include "ModalAnswer.h"
 #include "TestEnvironment.h"
 #include "about/AboutBox.h"
 #include "about/HelpText.h"
 #include "about/HelpWindow.h"
-#include "mainwindow/ProgramIcon.h"
-#include "mainwindow/Twips.h"
+#include "ui/ProgramIcon.h"
+#include "ui/Twips.h"
 #include "monitor/ClosingsPageAddress.h"
 #include "platform/ProgramLauncher.h"
 

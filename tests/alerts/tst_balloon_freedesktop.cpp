@@ -7,7 +7,7 @@
 #include "DesktopTestMain.h"
 
 #include "alerts/Tray.h"
-#include "platform/NotificationAreaQt.h"
+#include "platform/QtTrayIcon.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -112,7 +112,7 @@ void BalloonFreedesktopTest::balloonReachesNotificationDaemon()
 {
     // Qt decides between the StatusNotifier and the XEmbed route once, when
     // the first tray icon is made, so the icon is made only now.
-    auto area = std::make_unique<QtNotificationArea>(QIcon());
+    auto area = std::make_unique<QtTrayIcon>(QIcon());
     QVERIFY(area->isAvailable());
     RecordingWindow window;
     Tray tray(*area, window);

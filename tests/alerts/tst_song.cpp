@@ -3,7 +3,7 @@
 
 #include "alerts/SongAlert.h"
 #include "alerts/Tray.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
 
 #include <QTest>
 
@@ -176,14 +176,14 @@ void SongTest::topOfRangeLengthStillEnds()
 void SongTest::restoringTheWindowLeavesTheSongPlaying()
 {
     SongRig rig(10);
-    RecordingNotificationArea area;
+    RecordingTrayIcon area;
     RecordingWindow window;
     Tray tray(area, window);
     tray.SendToTray();
     rig.alert();
     rig.ticks(4);
 
-    area.click(512, 515);
+    area.doubleClick();
 
     QVERIFY(!tray.InTray());
     QVERIFY(rig.song.SongPlaying());

@@ -9,7 +9,7 @@
 #include "alerts/SongAlert.h"
 #include "platform/MediaPlayerQt.h"
 #include "platform/OnDemandMediaPlayer.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>

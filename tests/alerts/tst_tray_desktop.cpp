@@ -6,11 +6,12 @@
 #include "DesktopTestMain.h"
 
 #include "alerts/Tray.h"
-#include "platform/NotificationAreaQt.h"
+#include "platform/QtTrayIcon.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -98,7 +99,7 @@ private:
     static constexpr int TrayerHeight = 24;
 
     // The icon, once the host has embedded it: a real place on the screen.
-    QRect iconPlace(QtNotificationArea &area);
+    QRect iconPlace(QtTrayIcon &area);
 
     bool onDisplay;
     DesktopProcess trayer;
@@ -118,7 +119,7 @@ void TrayDesktopTest::initTestCase()
 
 // Until the host has embedded the icon, Qt places it at the screen's origin;
 // embedded, it lies inside the host's strip at the top right.
-QRect TrayDesktopTest::iconPlace(QtNotificationArea &area)
+QRect TrayDesktopTest::iconPlace(QtTrayIcon &area)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect strip(screen.right() - TrayerWidth + 1, screen.top(), TrayerWidth, TrayerHeight);
@@ -131,7 +132,7 @@ QRect TrayDesktopTest::iconPlace(QtNotificationArea &area)
 
 void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
 {
-    QtNotificationArea area{QIcon()};
+    QtTrayIcon area{QIcon()};
     MainWindowStandIn window;
     Tray tray(area, window);
     window.show();
@@ -151,15 +152,20 @@ void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
     QCOMPARE(qobject_cast<QLabel *>(visibleTopLevel("QTipLabel"))->text(), Caption);
 
     // A single click is reported but does nothing.
+    QSignalSpy activations(&area.trayIcon(), &QSystemTrayIcon::activated);
+    QSignalSpy restores(&area, &TrayIcon::restoreRequested);
     QVERIFY(click(icon.topLeft() + QPoint(1, 1), 1, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(tray.TrayMessage(), qint32(NotificationArea::WM_LBUTTONUP), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!activations.isEmpty(), 10000);
+    QCOMPARE(activations.first().first().value<QSystemTrayIcon::ActivationReason>(), QSystemTrayIcon::Trigger);
+    QCOMPARE(restores.count(), 0);
     QVERIFY(tray.InTray());
     QVERIFY(!window.isVisible());
 
     // A double-click away from the single click (so the two do not pair up).
     QVERIFY(click(icon.bottomRight() - QPoint(1, 1), 1, 2));
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
-    QCOMPARE(tray.TrayMessage(), qint32(NotificationArea::WM_LBUTTONDBLCLK));
+    QCOMPARE(activations.last().first().value<QSystemTrayIcon::ActivationReason>(), QSystemTrayIcon::DoubleClick);
+    QCOMPARE(restores.count(), 1);
     QVERIFY(!window.isMinimized());
     QVERIFY(!tray.InTray());
     QVERIFY(!area.trayIcon().isVisible());
@@ -167,7 +173,7 @@ void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
 
 void TrayDesktopTest::balloonShowsTitleFourLinesAndInformationIcon()
 {
-    QtNotificationArea area{QIcon()};
+    QtTrayIcon area{QIcon()};
     MainWindowStandIn window;
     Tray tray(area, window);
     tray.SendToTray();

@@ -1,4 +1,4 @@
-#include "log/ActivityLog.h"
+#include "mainwindow/ActivityLog.h"
 #include "log/LogTimestamp.h"
 
 #include "FakeClock.h"

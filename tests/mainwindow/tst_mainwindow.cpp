@@ -6,11 +6,11 @@
 #include "FilePermissions.h"
 #include "ProgramRun.h"
 
-#include "log/ActivityLog.h"
+#include "mainwindow/ActivityLog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/SchoolListFile.h"
-#include "mainwindow/Twips.h"
+#include "ui/Twips.h"
 #include "platform/RegistryXdg.h"
 
 #include <QApplication>
@@ -119,8 +119,8 @@ void MainWindowTest::startsInTheTrayWhenRunOnStartupIsOn()
     QVERIFY(w.tray().InTray());
     QVERIFY(!w.isVisible());
     QVERIFY(!run.area->calls.isEmpty());
-    QCOMPARE(run.area->calls.first().message, NotificationArea::NIM_ADD);
-    QCOMPARE(run.area->calls.first().data.tipShown(), w.windowTitle());
+    QCOMPARE(run.area->calls.first().kind, RecordingTrayIcon::Show);
+    QCOMPARE(run.area->calls.first().tooltip, w.windowTitle());
     // Every start with the box on rewrites the entry with the current folder.
     QVERIFY(readBytes(XdgRegistryBackend::autostartFilePath()).contains("/moved/here/Frostwick"));
 }
@@ -334,7 +334,7 @@ void MainWindowTest::restoringFromTheTaskbarWithoutATray()
 
     w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
     QVERIFY(!w.tray().InTray());
-    QCOMPARE(run.area->messages().last(), NotificationArea::NIM_DELETE);
+    QCOMPARE(run.area->kinds().last(), RecordingTrayIcon::Hide);
 }
 
 void MainWindowTest::exitDuringABalloonPauseEndsTheCheck()
@@ -360,7 +360,7 @@ void MainWindowTest::exitDuringABalloonPauseEndsTheCheck()
     QCOMPARE(ending.count(), 1);
     int balloons = 0;
     for (const auto &call : run.area->calls)
-        balloons += call.message == NotificationArea::NIM_MODIFY ? 1 : 0;
+        balloons += call.kind == RecordingTrayIcon::Balloon ? 1 : 0;
     QCOMPARE(balloons, 1);   // the second school's news waits for the next run
     QVERIFY(run.logText().contains(QStringLiteral("School Name: Lincoln Elementary")));
     QVERIFY(!run.logText().contains(QStringLiteral("School Name: Riverton High")));

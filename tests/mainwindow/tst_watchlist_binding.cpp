@@ -3,6 +3,7 @@
 #include "mainwindow/WatchListBinding.h"
 #include "monitor/StatusTables.h"
 
+#include "ModalAnswer.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>

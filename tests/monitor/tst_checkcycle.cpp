@@ -6,7 +6,7 @@
 #include "monitor/CheckCycle.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "TestEnvironment.h"
 
 #include "platform/RegistryXdg.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
 #include "settings/MessagePresenter.h"
 #include "settings/OptionsForm.h"
 #include "settings/SettingsLoader.h"

@@ -1,6 +1,7 @@
+#include "ModalAnswer.h"
 #include "SettingsFixture.h"
 
-#include "mainwindow/Twips.h"
+#include "ui/Twips.h"
 #include "settings/MessageBoxPresenter.h"
 #include "settings/OptionsDialog.h"
 

@@ -2,9 +2,10 @@
 
 #include "AlertFakes.h"
 #include "FakeClock.h"
+#include "ModalAnswer.h"
 #include "TestEnvironment.h"
 
-#include "log/ActivityLog.h"
+#include "mainwindow/ActivityLog.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/PageSource.h"
 #include "platform/RegistryXdg.h"
@@ -20,7 +21,7 @@
 // nothing reaches the desktop.
 struct ProgramRun {
     IsolatedEnvironment env;
-    RecordingNotificationArea *area = nullptr;
+    RecordingTrayIcon *area = nullptr;
     RecordingPlayer *player = nullptr;
     FakeClock *clock = nullptr;
     FakeEventPump *pump = nullptr;
@@ -44,10 +45,10 @@ struct ProgramRun {
             s.pump = std::move(e);
             s.clock = std::move(c);
         }
-        auto a = std::make_unique<RecordingNotificationArea>();
+        auto a = std::make_unique<RecordingTrayIcon>();
         area = a.get();
         area->available = trayAvailable;
-        s.notificationArea = std::move(a);
+        s.trayIcon = std::move(a);
         auto p = std::make_unique<RecordingPlayer>();
         player = p.get();
         s.player = std::move(p);

@@ -1,4 +1,4 @@
-#include "log/ActivityLog.h"
+#include "mainwindow/ActivityLog.h"
 
 #include "log/LogTimestamp.h"
 #include "platform/Clock.h"

@@ -1,4 +1,4 @@
-#include "alerts/TrayIconData.h"
+#include "alerts/TrayTexts.h"
 
 namespace {
 
@@ -35,21 +35,21 @@ QString shown(const QString &field)
 
 } // namespace
 
-void TrayIconData::setTip(const QString &caption)
+void TrayTexts::setTip(const QString &caption)
 {
-    szTip = padded(cutTo(caption, TipChars - 1) + QChar(), TipChars);
+    tip = padded(cutTo(caption, TipChars - 1) + QChar(), TipChars);
 }
 
-void TrayIconData::setInfo(const QString &text)
+void TrayTexts::setInfo(const QString &text)
 {
-    szInfo = padded(cutTo(text, InfoChars), InfoChars);
+    info = padded(cutTo(text, InfoChars), InfoChars);
 }
 
-void TrayIconData::setInfoTitle(const QString &title)
+void TrayTexts::setInfoTitle(const QString &title)
 {
-    szInfoTitle = padded(cutTo(title, InfoTitleChars), InfoTitleChars);
+    infoTitle = padded(cutTo(title, InfoTitleChars), InfoTitleChars);
 }
 
-QString TrayIconData::tipShown() const { return shown(szTip); }
-QString TrayIconData::infoShown() const { return shown(szInfo); }
-QString TrayIconData::infoTitleShown() const { return shown(szInfoTitle); }
+QString TrayTexts::tipShown() const { return shown(tip); }
+QString TrayTexts::infoShown() const { return shown(info); }
+QString TrayTexts::infoTitleShown() const { return shown(infoTitle); }

@@ -1,4 +1,4 @@
-#include "about/FitText.h"
+#include "ui/FitText.h"
 
 #include <QFont>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "mainwindow/ProgramIcon.h"
+#include "ui/ProgramIcon.h"
 
 #include <QDir>
 
