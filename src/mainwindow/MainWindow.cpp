@@ -28,10 +28,14 @@
 
 namespace {
 
+QString programFolder(const ProgramServices &services)
+{
+    return services.programFolder ? services.programFolder() : ProgramFolder::path();
+}
+
 QString programPath(const ProgramServices &services)
 {
-    const QString folder = services.programFolder ? services.programFolder() : ProgramFolder::path();
-    return StartupOption::programPathIn(folder, ProgramFolder::separator());
+    return StartupOption::programPathIn(programFolder(services), ProgramFolder::separator());
 }
 
 Qt::CheckState boxState(int state)
@@ -62,11 +66,10 @@ QString MainWindow::closeQuestionTitle() { return QStringLiteral("Terminate"); }
 MainWindow::MainWindow(ProgramServices services_, QWidget *parent)
     : QMainWindow(parent),
       services(ProgramServices::real(std::move(services_))),
-      registry(*services.registry),
       trouble(messages),
-      optionsForm(registry, live, messages, trouble),
-      startupBox(registry, programPath(services)),
-      settingsLoader(registry, startupBox, optionsForm, live, trouble),
+      optionsForm(*services.settings, live, messages, trouble),
+      startupBox(*services.settings, *services.autostart, programPath(services), programFolder(services)),
+      settingsLoader(*services.settings, startupBox, optionsForm, live, trouble),
       SchoolInfo(new ActivityLog(*services.clock)),
       schools(*services.schoolList, tables, *SchoolInfo),
       fetcher(tables, *services.pages, ClosingsPageAddress()),

@@ -15,7 +15,6 @@
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsTroubleNotice.h"
 #include "settings/StartupOption.h"
-#include "settings/modRegistry.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -93,7 +92,6 @@ private:
     void endProgram();
 
     ProgramServices services;
-    modRegistry registry;
     MessageBoxPresenter messages;
     SettingsTroubleNotice trouble;
     LiveSettings live;

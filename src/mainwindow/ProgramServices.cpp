@@ -3,12 +3,13 @@
 #include "ui/ProgramIcon.h"
 #include "mainwindow/SchoolListFile.h"
 #include "platform/Clock.h"
+#include "platform/Autostart.h"
 #include "platform/EventPump.h"
 #include "platform/QtTrayIcon.h"
 #include "platform/OnDemandMediaPlayer.h"
 #include "platform/OnDemandPageSource.h"
 #include "platform/ProgramFolder.h"
-#include "platform/RegistryBackend.h"
+#include "platform/SettingsStore.h"
 
 ProgramServices::ProgramServices() = default;
 ProgramServices::ProgramServices(ProgramServices &&) noexcept = default;
@@ -29,8 +30,10 @@ ProgramServices ProgramServices::real(ProgramServices s)
         s.player = std::make_unique<OnDemandMediaPlayer>();
     if (!s.schoolList)
         s.schoolList = std::make_unique<SchoolListFile>();
-    if (!s.registry)
-        s.registry = makePlatformRegistryBackend();
+    if (!s.settings)
+        s.settings = makeSettingsStore();
+    if (!s.autostart)
+        s.autostart = makeAutostart();
     if (!s.programFolder)
         s.programFolder = [] { return ProgramFolder::path(); };
     return s;

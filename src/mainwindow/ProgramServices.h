@@ -10,12 +10,13 @@ class EventPump;
 class MediaPlayer;
 class TrayIcon;
 class PageSource;
-class RegistryBackend;
+class Autostart;
 class SchoolListStore;
+class SettingsStore;
 
 // The outside world as the program meets it: the clock, the page download,
-// the notification area, the song player, the watch-list file and the
-// settings store. `real()` gives the desktop's own; tests swap single pieces
+// the tray icon, the song player, the watch-list file, the settings store
+// and the log-on entry. `real()` gives the desktop's own; tests swap single pieces
 // for fakes.
 struct ProgramServices {
     std::unique_ptr<Clock> clock;
@@ -24,7 +25,8 @@ struct ProgramServices {
     std::unique_ptr<TrayIcon> trayIcon;
     std::unique_ptr<MediaPlayer> player;
     std::unique_ptr<SchoolListStore> schoolList;
-    std::unique_ptr<RegistryBackend> registry;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<Autostart> autostart;
     std::function<QString()> programFolder;
 
     ProgramServices();

@@ -5,8 +5,8 @@
 #include "monitor/LiveSettings.h"
 #include "settings/MessagePresenter.h"
 #include "settings/SettingsTroubleNotice.h"
+#include "settings/SettingsRead.h"
 #include "settings/StoredSettings.h"
-#include "settings/modRegistry.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ bool isSongFileName(const QString &title)
 
 } // namespace
 
-OptionsForm::OptionsForm(modRegistry &registry, LiveSettings &live, MessagePresenter &messages,
+OptionsForm::OptionsForm(SettingsStore &store, LiveSettings &live, MessagePresenter &messages,
                          SettingsTroubleNotice &trouble, QObject *parent)
-    : QObject(parent), registry(registry), live(live), messages(messages), trouble(trouble)
+    : QObject(parent), store(store), live(live), messages(messages), trouble(trouble)
 {
 }
 
@@ -54,36 +54,7 @@ bool OptionsForm::runLoadStep()
 {
     current.caption = captionText();
     emit fieldsChanged();
-    if (!readFiveIntoFields())
-        return false;
-    fillBlanks();
-    return readFiveIntoFields();
-}
-
-bool OptionsForm::readFiveIntoFields()
-{
-    setTxtCheckingSeconds(StoredSettings::read(registry, StoredSettings::CheckDelay));
-    const auto playSong = Conversions::toCheckState(StoredSettings::read(registry, StoredSettings::PlaySong));
-    if (!playSong)
-        return false;
-    setChkPlaySong(*playSong);
-    const auto showPopup = Conversions::toCheckState(StoredSettings::read(registry, StoredSettings::ShowPopup));
-    if (!showPopup)
-        return false;
-    setChkShowPopup(*showPopup);
-    setTxtSongLength(StoredSettings::read(registry, StoredSettings::SongLength));
-    setTxtSongTitle(StoredSettings::read(registry, StoredSettings::SongTitle));
-    return true;
-}
-
-void OptionsForm::fillBlanks()
-{
-    if (StoredSettings::isBlank(current.txtSongLength))
-        StoredSettings::writeDefault(registry, StoredSettings::SongLength);
-    if (StoredSettings::isBlank(current.txtSongTitle))
-        StoredSettings::writeDefault(registry, StoredSettings::SongTitle);
-    if (StoredSettings::isBlank(current.txtCheckingSeconds))
-        StoredSettings::writeDefault(registry, StoredSettings::CheckDelay);
+    return SettingsRead::readFillingBlanks(store, *this);
 }
 
 QString OptionsForm::txtCheckingSeconds() { createForUse(); return current.txtCheckingSeconds; }
@@ -129,13 +100,13 @@ void OptionsForm::setChkShowPopup(int state)
 
 void OptionsForm::chkPlaySong_Click()
 {
-    StoredSettings::write(registry, StoredSettings::PlaySong,
+    StoredSettings::write(store, StoredSettings::PlaySong,
                           CheckState::isChecked(current.chkPlaySong) ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void OptionsForm::chkShowPopup_Click()
 {
-    StoredSettings::write(registry, StoredSettings::ShowPopup,
+    StoredSettings::write(store, StoredSettings::ShowPopup,
                           CheckState::isChecked(current.chkShowPopup) ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -147,20 +118,20 @@ bool OptionsForm::Accept()
         messages.information(messageTitle(), checkDelayMessage());
         return false;
     }
-    StoredSettings::write(registry, StoredSettings::CheckDelay, current.txtCheckingSeconds);
+    StoredSettings::write(store, StoredSettings::CheckDelay, current.txtCheckingSeconds);
 
     const auto length = DecimalNumber::parse(current.txtSongLength);
     if (!length || !length->isAbove(9) || length->isAbove(500)) {
         messages.information(messageTitle(), songLengthMessage());
         return false;
     }
-    StoredSettings::write(registry, StoredSettings::SongLength, current.txtSongLength);
+    StoredSettings::write(store, StoredSettings::SongLength, current.txtSongLength);
 
     if (!isSongFileName(current.txtSongTitle)) {
         messages.information(messageTitle(), songTitleMessage());
         return false;
     }
-    StoredSettings::write(registry, StoredSettings::SongTitle, current.txtSongTitle);
+    StoredSettings::write(store, StoredSettings::SongTitle, current.txtSongTitle);
 
     // Both numbers passed their ranges, so both fit 16 bits.
     live.SongLengthSeconds = length->roundedToInt16().value_or(live.SongLengthSeconds);

@@ -7,7 +7,7 @@
 
 class MessagePresenter;
 class SettingsTroubleNotice;
-class modRegistry;
+class SettingsStore;
 struct LiveSettings;
 
 // What the options window holds, without its widgets.
@@ -35,7 +35,7 @@ struct OptionsFields {
 class OptionsForm : public QObject, public AlertOptions {
     Q_OBJECT
 public:
-    OptionsForm(modRegistry &registry, LiveSettings &live, MessagePresenter &messages,
+    OptionsForm(SettingsStore &store, LiveSettings &live, MessagePresenter &messages,
                 SettingsTroubleNotice &trouble, QObject *parent = nullptr);
 
     bool isCreated() const { return created; }
@@ -96,12 +96,10 @@ signals:
 private:
     void createForUse();
     bool runLoadStep();
-    bool readFiveIntoFields();
-    void fillBlanks();
     bool setCheckBox(int &field, int state);
     void setText(QString &field, const QString &text);
 
-    modRegistry &registry;
+    SettingsStore &store;
     LiveSettings &live;
     MessagePresenter &messages;
     SettingsTroubleNotice &trouble;

@@ -6,12 +6,12 @@
 #include "settings/OptionsForm.h"
 #include "settings/SettingsTroubleNotice.h"
 #include "settings/StartupOption.h"
+#include "settings/SettingsRead.h"
 #include "settings/StoredSettings.h"
-#include "settings/modRegistry.h"
 
-SettingsLoader::SettingsLoader(modRegistry &registry, StartupOption &startup, OptionsForm &options,
+SettingsLoader::SettingsLoader(SettingsStore &store, StartupOption &startup, OptionsForm &options,
                                LiveSettings &live, SettingsTroubleNotice &trouble)
-    : registry(registry), startup(startup), options(options), live(live), trouble(trouble)
+    : store(store), startup(startup), options(options), live(live), trouble(trouble)
 {
 }
 
@@ -20,16 +20,13 @@ bool SettingsLoader::ApplyDefaults()
     using namespace StoredSettings;
     bool allWritten = true;
     for (const StoredSetting &setting : {Startup, PlaySong, ShowPopup, CheckDelay, SongLength, SongTitle})
-        allWritten = writeDefault(registry, setting) && allWritten;
+        allWritten = writeDefault(store, setting) && allWritten;
     return allWritten;
 }
 
 bool SettingsLoader::LoadSettings()
 {
-    if (!readSixIntoHolders())
-        return false;
-    fillBlanks();
-    if (!readSixIntoHolders())
+    if (!SettingsRead::readFillingBlanks(store, options, &startup))
         return false;
     return setIntegers();
 }
@@ -37,47 +34,11 @@ bool SettingsLoader::LoadSettings()
 bool SettingsLoader::RecoverWithDefaults()
 {
     ApplyDefaults();
-    if (readSixIntoHolders() && setIntegers())
+    if (SettingsRead::readInto(store, options, &startup) && setIntegers())
         return true;
     useBuiltInDefaults();
     trouble.report();
     return false;
-}
-
-bool SettingsLoader::readSixIntoHolders()
-{
-    using namespace StoredSettings;
-    const auto startupState = Conversions::toCheckState(read(registry, Startup));
-    if (!startupState)
-        return false;
-    startup.setState(*startupState);
-
-    // The first access to the options: its load step runs here, and its failure is ours.
-    if (!options.ensureCreated())
-        return false;
-    options.setTxtCheckingSeconds(read(registry, CheckDelay));
-    const auto playSong = Conversions::toCheckState(read(registry, PlaySong));
-    if (!playSong)
-        return false;
-    options.setChkPlaySong(*playSong);
-    const auto showPopup = Conversions::toCheckState(read(registry, ShowPopup));
-    if (!showPopup)
-        return false;
-    options.setChkShowPopup(*showPopup);
-    options.setTxtSongLength(read(registry, SongLength));
-    options.setTxtSongTitle(read(registry, SongTitle));
-    return true;
-}
-
-void SettingsLoader::fillBlanks()
-{
-    using namespace StoredSettings;
-    if (isBlank(options.txtSongLength()))
-        writeDefault(registry, SongLength);
-    if (isBlank(options.txtSongTitle()))
-        writeDefault(registry, SongTitle);
-    if (isBlank(options.txtCheckingSeconds()))
-        writeDefault(registry, CheckDelay);
 }
 
 bool SettingsLoader::setIntegers()

@@ -3,7 +3,7 @@
 class OptionsForm;
 class SettingsTroubleNotice;
 class StartupOption;
-class modRegistry;
+class SettingsStore;
 struct LiveSettings;
 
 // Puts the stored settings into the live holders at start-up, and puts the
@@ -14,7 +14,7 @@ struct LiveSettings;
 // its steps again.
 class SettingsLoader {
 public:
-    SettingsLoader(modRegistry &registry, StartupOption &startup, OptionsForm &options,
+    SettingsLoader(SettingsStore &store, StartupOption &startup, OptionsForm &options,
                    LiveSettings &live, SettingsTroubleNotice &trouble);
 
     // Writes the six defaults: Startup, PlaySong, ShowPopup, CheckDelay,
@@ -33,12 +33,10 @@ public:
     bool RecoverWithDefaults();
 
 private:
-    bool readSixIntoHolders();
-    void fillBlanks();
     bool setIntegers();
     void useBuiltInDefaults();
 
-    modRegistry &registry;
+    SettingsStore &store;
     StartupOption &startup;
     OptionsForm &options;
     LiveSettings &live;

@@ -2,10 +2,12 @@
 
 #include "settings/CheckState.h"
 #include "settings/StoredSettings.h"
-#include "settings/modRegistry.h"
+#include "platform/Autostart.h"
 
-StartupOption::StartupOption(modRegistry &registry, QString programPath, QObject *parent)
-    : QObject(parent), registry(registry), programPath(std::move(programPath))
+StartupOption::StartupOption(SettingsStore &store, Autostart &autostart, QString programPath,
+                             QString programFolder, QObject *parent)
+    : QObject(parent), store(store), autostart(autostart), programPath(std::move(programPath)),
+      programFolder(std::move(programFolder))
 {
 }
 
@@ -31,11 +33,11 @@ void StartupOption::click()
 void StartupOption::Startup_Click()
 {
     if (isChecked()) {
-        registry.RegWriteValue(StoredSettings::runEntryPath(), programPath);
-        StoredSettings::write(registry, StoredSettings::Startup, QStringLiteral("1"));
+        autostart.enable(programPath, programFolder);
+        StoredSettings::write(store, StoredSettings::Startup, QStringLiteral("1"));
     } else {
-        registry.RegDeleteValue(StoredSettings::runEntryPath());
-        StoredSettings::write(registry, StoredSettings::Startup, QStringLiteral("0"));
+        autostart.disable();
+        StoredSettings::write(store, StoredSettings::Startup, QStringLiteral("0"));
     }
 }
 

@@ -11,7 +11,7 @@
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/SchoolListFile.h"
 #include "ui/Twips.h"
-#include "platform/RegistryXdg.h"
+#include "platform/XdgPaths.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,7 +93,7 @@ void MainWindowTest::firstStartStoresDefaultsAndGreets()
     QCOMPARE(stored("CheckDelay"), QStringLiteral("60"));
     QCOMPARE(stored("SongLength"), QStringLiteral("60"));
     QCOMPARE(stored("SongTitle"), QStringLiteral("frostwick.wma"));
-    QVERIFY(!QFile::exists(XdgRegistryBackend::autostartFilePath()));
+    QVERIFY(!QFile::exists(XdgPaths::autostartFile()));
 
     QVERIFY(QFile::exists(QStringLiteral("Schools.txt")));
     QCOMPARE(w.watchList().count(), 0);
@@ -122,7 +122,7 @@ void MainWindowTest::startsInTheTrayWhenRunOnStartupIsOn()
     QCOMPARE(run.area->calls.first().kind, RecordingTrayIcon::Show);
     QCOMPARE(run.area->calls.first().tooltip, w.windowTitle());
     // Every start with the box on rewrites the entry with the current folder.
-    QVERIFY(readBytes(XdgRegistryBackend::autostartFilePath()).contains("/moved/here/Frostwick"));
+    QVERIFY(readBytes(XdgPaths::autostartFile()).contains("/moved/here/Frostwick"));
 }
 
 void MainWindowTest::layoutFollowsTheTwipsTable()
@@ -223,12 +223,12 @@ void MainWindowTest::runOnStartupBoxWritesAndRemovesTheEntry()
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     QVERIFY(box->isChecked());
     QCOMPARE(stored("Startup"), QStringLiteral("1"));
-    QVERIFY(readBytes(XdgRegistryBackend::autostartFilePath()).contains("Exec=\"/opt/frostwick/Frostwick\""));
+    QVERIFY(readBytes(XdgPaths::autostartFile()).contains("Exec=\"/opt/frostwick/Frostwick\""));
 
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     QVERIFY(!box->isChecked());
     QCOMPARE(stored("Startup"), QStringLiteral("0"));
-    QVERIFY(!QFile::exists(XdgRegistryBackend::autostartFilePath()));
+    QVERIFY(!QFile::exists(XdgPaths::autostartFile()));
 }
 
 void MainWindowTest::closeQuestion_data()

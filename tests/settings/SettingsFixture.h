@@ -2,7 +2,9 @@
 
 #include "TestEnvironment.h"
 
-#include "platform/RegistryXdg.h"
+#include "platform/XdgAutostart.h"
+#include "platform/XdgPaths.h"
+#include "platform/XdgSettingsStore.h"
 #include "monitor/LiveSettings.h"
 #include "settings/MessagePresenter.h"
 #include "settings/OptionsForm.h"
@@ -10,7 +12,6 @@
 #include "settings/SettingsTroubleNotice.h"
 #include "settings/StartupOption.h"
 #include "settings/StoredSettings.h"
-#include "settings/modRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,41 +19,51 @@
 
 #include <memory>
 
-// The real freedesktop store, with every write and delete noted in order as
-// "write Startup=1", "write Run=<path>", "delete Run".
-class RecordingBackend final : public RegistryBackend {
-public:
-    std::optional<QString> read(const QString &path) override { return real.read(path); }
-    bool write(const QString &path, const QString &text) override
-    {
-        log << QStringLiteral("write %1=%2").arg(nameOf(path), text);
-        return real.write(path, text);
-    }
-    bool remove(const QString &path) override
-    {
-        log << QStringLiteral("delete %1").arg(nameOf(path));
-        return real.remove(path);
-    }
-    // Only the operations on the Run entry and the Startup value.
-    QStringList startupLog() const
-    {
-        QStringList out;
-        for (const QString &entry : log) {
-            if (entry.contains(QLatin1String(" Run")) || entry.contains(QLatin1String(" Startup=")))
-                out << entry;
-        }
-        return out;
-    }
+// The real settings store and log-on entry, with a journal of every change
+// in the order made: "write <name>=<text>", "delete <name>", and "write Run=<program>"
+// and "delete Run" for the log-on entry.
+struct SettingsJournal {
     QStringList log;
+};
+
+class RecordingStore final : public SettingsStore {
+public:
+    explicit RecordingStore(SettingsJournal &journal) : journal(journal) {}
+    std::optional<QString> read(const QString &name) override { return real.read(name); }
+    bool write(const QString &name, const QString &text) override
+    {
+        journal.log << QStringLiteral("write %1=%2").arg(name, text);
+        return real.write(name, text);
+    }
+    bool remove(const QString &name) override
+    {
+        journal.log << QStringLiteral("delete %1").arg(name);
+        return real.remove(name);
+    }
 
 private:
-    static QString nameOf(const QString &path)
+    SettingsJournal &journal;
+    XdgSettingsStore real;
+};
+
+class RecordingAutostart final : public Autostart {
+public:
+    explicit RecordingAutostart(SettingsJournal &journal) : journal(journal) {}
+    std::optional<QString> program() override { return real.program(); }
+    bool enable(const QString &program, const QString &workingFolder) override
     {
-        if (path == StoredSettings::runEntryPath())
-            return QStringLiteral("Run");
-        return path.section(QLatin1Char('\\'), -1);
+        journal.log << QStringLiteral("write Run=%1").arg(program);
+        return real.enable(program, workingFolder);
     }
-    XdgRegistryBackend real;
+    bool disable() override
+    {
+        journal.log << QStringLiteral("delete Run");
+        return real.disable();
+    }
+
+private:
+    SettingsJournal &journal;
+    XdgAutostart real;
 };
 
 class RecordingMessages final : public MessagePresenter {
@@ -70,7 +81,7 @@ struct SettingsFixture {
     // Messages are recorded unless another presenter (real message boxes) is given.
     explicit SettingsFixture(const QString &programPath = QStringLiteral("/opt/Frost wick/Frostwick"),
                              MessagePresenter *presenterOverride = nullptr)
-        : presenter(presenterOverride ? *presenterOverride : messages), startup(registry, programPath)
+        : presenter(presenterOverride ? *presenterOverride : messages), startup(settingsStore, autostart, programPath, programPath.section(QLatin1Char('/'), 0, -2))
     {
     }
 
@@ -81,8 +92,8 @@ struct SettingsFixture {
             loader.RecoverWithDefaults();
     }
 
-    QString stored(const StoredSetting &setting) { return StoredSettings::read(registry, setting); }
-    void store(const StoredSetting &setting, const QString &text) { StoredSettings::write(registry, setting, text); }
+    QString stored(const StoredSetting &setting) { return StoredSettings::read(settingsStore, setting); }
+    void store(const StoredSetting &setting, const QString &text) { StoredSettings::write(settingsStore, setting, text); }
     void storeAll(const QStringList &sixInTableOrder)
     {
         const StoredSetting order[] = {StoredSettings::Startup, StoredSettings::CheckDelay, StoredSettings::PlaySong,
@@ -100,18 +111,28 @@ struct SettingsFixture {
 
     QString settingsFile() const { return env.configHome() + QStringLiteral("/The Brindlecove/Frostwick.conf"); }
     QString autostartFile() const { return env.configHome() + QStringLiteral("/autostart/Frostwick.desktop"); }
-    void forgetLog() { backend.log.clear(); }
+    void forgetLog() { journal.log.clear(); }
+    QStringList startupLog() const
+    {
+        QStringList out;
+        for (const QString &entry : journal.log) {
+            if (entry.contains(QLatin1String(" Run")) || entry.contains(QLatin1String(" Startup=")))
+                out << entry;
+        }
+        return out;
+    }
 
     IsolatedEnvironment env;
-    RecordingBackend backend;
-    modRegistry registry{backend};
+    SettingsJournal journal;
+    RecordingStore settingsStore{journal};
+    RecordingAutostart autostart{journal};
     RecordingMessages messages;
     MessagePresenter &presenter;
     SettingsTroubleNotice trouble{presenter};
     LiveSettings live;
     StartupOption startup;
-    OptionsForm options{registry, live, presenter, trouble};
-    SettingsLoader loader{registry, startup, options, live, trouble};
+    OptionsForm options{settingsStore, live, presenter, trouble};
+    SettingsLoader loader{settingsStore, startup, options, live, trouble};
 };
 
 inline void writeFile(const QString &path, const QByteArray &bytes)

@@ -107,7 +107,7 @@ void SettingsOptionsTest::boxClicksStoreAtOnce()
     QCOMPARE(f.stored(StoredSettings::PlaySong), QString("0"));
     f.options.setChkShowPopup(0);
     f.options.setChkShowPopup(0);   // no change, no click
-    QCOMPARE(f.backend.log, (QStringList{"write PlaySong=0", "write ShowPopup=0"}));
+    QCOMPARE(f.journal.log, (QStringList{"write PlaySong=0", "write ShowPopup=0"}));
 
     f.options.destroy();   // the close box keeps what the clicks stored
     QCOMPARE(f.stored(StoredSettings::PlaySong), QString("0"));

@@ -139,7 +139,7 @@ void SettingsStartupTest::startupOneRewritesEntryForMovedProgram()
 
     QVERIFY(after.startup.isChecked());
     QCOMPARE(autostartProgram(after), QString("/new place/bin/Frostwick"));
-    QCOMPARE(after.backend.startupLog(), (QStringList{"write Run=/new place/bin/Frostwick", "write Startup=1"}));
+    QCOMPARE(after.startupLog(), (QStringList{"write Run=/new place/bin/Frostwick", "write Startup=1"}));
     QCOMPARE(after.stored(StoredSettings::CheckDelay), QString("30"));
 }
 
@@ -153,7 +153,7 @@ void SettingsStartupTest::startupOneWithBadValueRemovesEntryAgain()
     f.forgetLog();
     f.startUp();
 
-    QCOMPARE(f.backend.startupLog(),
+    QCOMPARE(f.startupLog(),
              (QStringList{"write Run=/opt/Frost wick/Frostwick", "write Startup=1", "write Startup=0",
                           "delete Run", "write Startup=0"}));
     QVERIFY(!QFile::exists(f.autostartFile()));
@@ -171,7 +171,7 @@ void SettingsStartupTest::startupTwoClearsTheBox()
     f.forgetLog();
     QVERIFY(f.loader.LoadSettings());
 
-    QCOMPARE(f.backend.startupLog(),
+    QCOMPARE(f.startupLog(),
              (QStringList{"delete Run", "write Startup=0", "delete Run", "write Startup=0"}));
     QCOMPARE(f.startup.state(), 0);
     QVERIFY(!f.startup.isChecked());
@@ -189,7 +189,7 @@ void SettingsStartupTest::clearingWithoutEntryWritesZeroSilently()
 
     f.startup.click();
     QCOMPARE(f.startup.state(), 0);
-    QCOMPARE(f.backend.startupLog(), (QStringList{"delete Run", "write Startup=0"}));
+    QCOMPARE(f.startupLog(), (QStringList{"delete Run", "write Startup=0"}));
     QCOMPARE(f.stored(StoredSettings::Startup), QString("0"));
     QVERIFY(f.messages.shown.empty());
 

@@ -8,7 +8,7 @@
 #include "mainwindow/ActivityLog.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/PageSource.h"
-#include "platform/RegistryXdg.h"
+#include "platform/XdgPaths.h"
 
 #include <QFile>
 #include <QSettings>
@@ -61,7 +61,7 @@ struct ProgramRun {
 
     static QString settingsFile()
     {
-        return XdgRegistryBackend::configHome() + QStringLiteral("/The Brindlecove/Frostwick.conf");
+        return XdgPaths::configHome() + QStringLiteral("/The Brindlecove/Frostwick.conf");
     }
 };
 
