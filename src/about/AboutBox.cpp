@@ -5,7 +5,7 @@
 
 #include "ui/Twips.h"
 #include "platform/ProgramLauncher.h"
-#include "platform/SystemKeys.h"
+#include "platform/SystemInformation.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,19 +32,19 @@ QString AboutBox::disclaimerText()
 }
 
 AboutBox::AboutBox(QWidget *parent)
-    : AboutBox(createSystemKeys(), std::make_unique<DetachedProgramLauncher>(), parent)
+    : AboutBox(std::make_unique<DetachedProgramLauncher>(), parent)
 {
 }
 
-AboutBox::AboutBox(std::unique_ptr<SystemKeys> keys, std::unique_ptr<ProgramLauncher> launcher, QWidget *parent)
-    : QDialog(parent), ownKeys(std::move(keys)), ownLauncher(std::move(launcher)), notice(this),
-      starter(*ownKeys, *ownLauncher, notice)
+AboutBox::AboutBox(std::unique_ptr<ProgramLauncher> launcher, QWidget *parent)
+    : QDialog(parent), ownLauncher(std::move(launcher)), notice(this),
+      starter(systemInformationTool, *ownLauncher, notice)
 {
     build();
 }
 
-AboutBox::AboutBox(SystemKeys &keys, ProgramLauncher &launcher, QWidget *parent)
-    : QDialog(parent), notice(this), starter(keys, launcher, notice)
+AboutBox::AboutBox(SystemInfoStarter::ToolFinder findTool, ProgramLauncher &launcher, QWidget *parent)
+    : QDialog(parent), notice(this), starter(std::move(findTool), launcher, notice)
 {
     build();
 }
@@ -64,7 +64,7 @@ void AboutBox::build()
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     QPushButton *sysInfo = addButton("cmdSysInfo", QStringLiteral("&System Info..."), 4260, 3075, 1245, 345);
-    connect(sysInfo, &QPushButton::clicked, this, [this] { starter.StartSysInfo(); });
+    connect(sysInfo, &QPushButton::clicked, this, [this] { starter.startSysInfo(); });
 
     QList<QLabel *> labels;
     labels << addLabel("lblTitle", QStringLiteral("Title: Frostwick by Quennick"), 240, 240, 3885, 480);

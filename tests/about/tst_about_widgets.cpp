@@ -1,4 +1,3 @@
-#include "FakeSystemKeys.h"
 
 #include "ModalAnswer.h"
 #include "TestEnvironment.h"
@@ -21,6 +20,8 @@
 #include <QTest>
 
 namespace {
+
+const SystemInfoStarter::ToolFinder noTool = [] { return std::optional<QString>(); };
 
 class RecordingLauncher final : public ProgramLauncher {
 public:
@@ -90,10 +91,9 @@ void AboutWidgetsTest::iconLoadsFromResources()
 
 void AboutWidgetsTest::aboutBoxLooksAsDesigned()
 {
-    FakeSystemKeys keys;
     RecordingLauncher launcher;
     QWidget owner;
-    auto *box = new AboutBox(keys, launcher, &owner);
+    auto *box = new AboutBox(noTool, launcher, &owner);
     QPointer<AboutBox> guard(box);
     box->show();
 
@@ -149,9 +149,8 @@ void AboutWidgetsTest::aboutBoxLabels()
     QFETCH(QString, text);
     QFETCH(QRect, rect);
 
-    FakeSystemKeys keys;
     RecordingLauncher launcher;
-    AboutBox box(keys, launcher);
+    AboutBox box(noTool, launcher);
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.show();
     auto *label = box.findChild<QLabel *>(name);
@@ -168,9 +167,8 @@ void AboutWidgetsTest::aboutBoxLabels()
 
 void AboutWidgetsTest::aboutBoxPaintsTheSeparator()
 {
-    FakeSystemKeys keys;
     RecordingLauncher launcher;
-    AboutBox box(keys, launcher);
+    AboutBox box(noTool, launcher);
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.show();
     const QImage image = box.grab().toImage();
@@ -199,11 +197,10 @@ void AboutWidgetsTest::aboutBoxCloses_data()
 void AboutWidgetsTest::aboutBoxCloses()
 {
     QFETCH(int, key);
-    FakeSystemKeys keys;
     RecordingLauncher launcher;
     QWidget owner;
     owner.show();
-    QPointer<AboutBox> box = new AboutBox(keys, launcher, &owner);
+    QPointer<AboutBox> box = new AboutBox(noTool, launcher, &owner);
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box));
     box->activateWindow();
@@ -223,10 +220,8 @@ void AboutWidgetsTest::aboutBoxCloses()
 
 void AboutWidgetsTest::systemInfoButtonStartsTheTool()
 {
-    FakeSystemKeys keys;
-    keys.set("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", {1, QByteArray("/usr/bin/hardinfo\0", 18)});
     RecordingLauncher launcher;
-    AboutBox box(keys, launcher);
+    AboutBox box([] { return std::optional<QString>(QStringLiteral("/usr/bin/hardinfo")); }, launcher);
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.show();
     QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
@@ -236,9 +231,8 @@ void AboutWidgetsTest::systemInfoButtonStartsTheTool()
 
 void AboutWidgetsTest::systemInfoButtonSaysWhenThereIsNone()
 {
-    FakeSystemKeys keys;
     RecordingLauncher launcher;
-    AboutBox box(keys, launcher);
+    AboutBox box(noTool, launcher);
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.show();
     ModalAnswer answer;
