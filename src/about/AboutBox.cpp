@@ -3,6 +3,7 @@
 #include "about/FixedDialogLook.h"
 #include "ui/FitText.h"
 
+#include "ui/Dpi.h"
 #include "ui/Twips.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/SystemInformation.h"
@@ -31,20 +32,20 @@ QString AboutBox::disclaimerText()
                           "belong to the station that publishes them.");
 }
 
-AboutBox::AboutBox(QWidget *parent)
-    : AboutBox(std::make_unique<DetachedProgramLauncher>(), parent)
+AboutBox::AboutBox(Messages &messages, QWidget *parent)
+    : AboutBox(std::make_unique<DetachedProgramLauncher>(), messages, parent)
 {
 }
 
-AboutBox::AboutBox(std::unique_ptr<ProgramLauncher> launcher, QWidget *parent)
-    : QDialog(parent), ownLauncher(std::move(launcher)), notice(this),
-      starter(systemInformationTool, *ownLauncher, notice)
+AboutBox::AboutBox(std::unique_ptr<ProgramLauncher> launcher, Messages &messages, QWidget *parent)
+    : QDialog(parent), ownLauncher(std::move(launcher)), starter(systemInformationTool, *ownLauncher, messages)
 {
     build();
 }
 
-AboutBox::AboutBox(SystemInfoStarter::ToolFinder findTool, ProgramLauncher &launcher, QWidget *parent)
-    : QDialog(parent), notice(this), starter(std::move(findTool), launcher, notice)
+AboutBox::AboutBox(SystemInfoStarter::ToolFinder findTool, ProgramLauncher &launcher, Messages &messages,
+                   QWidget *parent)
+    : QDialog(parent), starter(std::move(findTool), launcher, messages)
 {
     build();
 }
@@ -58,7 +59,7 @@ void AboutBox::build()
     setWindowTitle(QStringLiteral("About Frostwick"));
     setAccessibleName(windowTitle());
 
-    dpi = targetScreen()->logicalDotsPerInch();
+    dpi = logicalDpi(targetScreen());
 
     QPushButton *ok = addButton("cmdOK", QStringLiteral("OK"), 4245, 2625, 1260, 345);
     ok->setDefault(true);

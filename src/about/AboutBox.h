@@ -1,6 +1,5 @@
 #pragma once
 
-#include "about/SystemInfoMessage.h"
 #include "about/SystemInfoStarter.h"
 
 #include <QDialog>
@@ -22,15 +21,16 @@ public:
     static QString disclaimerText();
 
     // Uses this platform's system-information tool and starts programs detached.
-    explicit AboutBox(QWidget *parent = nullptr);
-    AboutBox(SystemInfoStarter::ToolFinder findTool, ProgramLauncher &launcher, QWidget *parent = nullptr);
+    explicit AboutBox(Messages &messages, QWidget *parent = nullptr);
+    AboutBox(SystemInfoStarter::ToolFinder findTool, ProgramLauncher &launcher, Messages &messages,
+             QWidget *parent = nullptr);
     ~AboutBox() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    AboutBox(std::unique_ptr<ProgramLauncher> launcher, QWidget *parent);
+    AboutBox(std::unique_ptr<ProgramLauncher> launcher, Messages &messages, QWidget *parent);
     void build();
     QLabel *addLabel(const char *name, const QString &text, int left, int top, int width, int height);
     QPushButton *addButton(const char *name, const QString &text, int left, int top, int width, int height);
@@ -38,7 +38,6 @@ private:
     QScreen *targetScreen() const;
 
     std::unique_ptr<ProgramLauncher> ownLauncher;
-    SystemInfoMessage notice;
     SystemInfoStarter starter;
     qreal dpi;
 };

@@ -1,9 +1,10 @@
 #include "about/SystemInfoStarter.h"
 
+#include "platform/Messages.h"
 #include "platform/ProgramLauncher.h"
 
-SystemInfoStarter::SystemInfoStarter(ToolFinder findTool, ProgramLauncher &launcher, SystemInfoNotice &notice)
-    : findTool(std::move(findTool)), launcher(launcher), notice(notice)
+SystemInfoStarter::SystemInfoStarter(ToolFinder findTool, ProgramLauncher &launcher, Messages &messages)
+    : findTool(std::move(findTool)), launcher(launcher), messages(messages)
 {
 }
 
@@ -11,5 +12,5 @@ void SystemInfoStarter::startSysInfo()
 {
     const std::optional<QString> tool = findTool ? findTool() : std::nullopt;
     if (!tool || !launcher.start(*tool))
-        notice.showUnavailable();
+        messages.tell(Messages::Kind::Plain, noticeTitle(), unavailableText());
 }

@@ -5,14 +5,8 @@
 #include <functional>
 #include <optional>
 
+class Messages;
 class ProgramLauncher;
-
-// Tells the user that there is no system-information tool to start.
-class SystemInfoNotice {
-public:
-    virtual ~SystemInfoNotice() = default;
-    virtual void showUnavailable() = 0;
-};
 
 // Starts the system-information tool; when there is none, or it will not
 // start, says so.
@@ -24,12 +18,12 @@ public:
     // Where the tool is (systemInformationTool() in the program); asked anew at each start.
     using ToolFinder = std::function<std::optional<QString>()>;
 
-    SystemInfoStarter(ToolFinder findTool, ProgramLauncher &launcher, SystemInfoNotice &notice);
+    SystemInfoStarter(ToolFinder findTool, ProgramLauncher &launcher, Messages &messages);
 
     void startSysInfo();
 
 private:
     ToolFinder findTool;
     ProgramLauncher &launcher;
-    SystemInfoNotice &notice;
+    Messages &messages;
 };

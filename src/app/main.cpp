@@ -1,3 +1,4 @@
+#include "app/Program.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QApplication>
@@ -13,11 +14,11 @@ int main(int argc, char *argv[])
     // and closing the options or the about box must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    MainWindow window;
-    QObject::connect(&window, &MainWindow::ending, &app, [] { QCoreApplication::exit(0); });
-    if (!window.start())
+    Program program;
+    QObject::connect(&program, &Program::ending, &app, [] { QCoreApplication::exit(0); });
+    if (!program.start())
         return 1;
-    if (!window.tray().InTray())
-        window.show();
+    if (!program.tray().InTray())
+        program.window().show();
     return app.exec();
 }

@@ -1,12 +1,12 @@
 #include "mainwindow/WatchListBinding.h"
 
 #include "mainwindow/WatchList.h"
+#include "platform/Messages.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 
 #include <utility>
 
@@ -24,8 +24,8 @@ void mirror(bool &flag, Change &&change)
 } // namespace
 
 WatchListBinding::WatchListBinding(WatchList &model, QListWidget &list, QLineEdit &school, QAbstractButton &add,
-                                   QAbstractButton &remove, QObject *parent)
-    : QObject(parent), model(model), list(list), school(school)
+                                   QAbstractButton &remove, Messages &messages, QObject *parent)
+    : QObject(parent), model(model), list(list), school(school), messages(messages)
 {
     list.setSelectionMode(QAbstractItemView::SingleSelection);
     list.setSortingEnabled(false);
@@ -53,18 +53,13 @@ WatchListBinding::WatchListBinding(WatchList &model, QListWidget &list, QLineEdi
     school.installEventFilter(this);
 }
 
-void WatchListBinding::ShowLoadError(QWidget *parent)
-{
-    QMessageBox::critical(parent, WatchList::LoadErrorTitle, WatchList::LoadErrorText);
-}
-
 bool WatchListBinding::SaveBeforeExit()
 {
     const bool shown = std::exchange(saveFailureShown, true);
     const bool saved = model.SaveSchoolList();
     saveFailureShown = shown;
     if (!saved)
-        QMessageBox::critical(list.window(), SaveFailureTitle, ExitSaveFailureText);
+        messages.tell(Messages::Kind::Error, SaveFailureTitle, ExitSaveFailureText);
     return saved;
 }
 
@@ -122,14 +117,16 @@ void WatchListBinding::userChangedSelection()
         model.EntryClicked(list.row(chosen.first()));
 }
 
-// A click on the row that was already selected changes nothing in the list,
-// yet shows the details again.
+// The row the list shows selected, or -1; noted at a mouse press so that the
+// click that follows can tell whether it landed on that same row.
 int WatchListBinding::selectedRow() const
 {
     const QList<QListWidgetItem *> chosen = list.selectedItems();
     return chosen.isEmpty() ? -1 : list.row(chosen.first());
 }
 
+// A click on the row that was already selected changes nothing in the list,
+// yet shows the details again.
 void WatchListBinding::userClickedRow(int row)
 {
     if (row == rowBeforePress && row >= 0)
@@ -143,8 +140,5 @@ void WatchListBinding::showSaveFailure()
     if (saveFailureShown)
         return;
     saveFailureShown = true;
-    auto *box = new QMessageBox(QMessageBox::Warning, SaveFailureTitle, SaveFailureText, QMessageBox::Ok,
-                                list.window());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    messages.post(Messages::Kind::Warning, SaveFailureTitle, SaveFailureText);
 }

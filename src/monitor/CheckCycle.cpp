@@ -1,6 +1,7 @@
 #include "monitor/CheckCycle.h"
 
 #include "monitor/AlertPorts.h"
+#include "monitor/CheckState.h"
 #include "log/LogSegment.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
@@ -188,9 +189,9 @@ void CheckCycle::alert(const SchoolStatus &status)
     if (!tray.InTray())
         return;
     // One song at a time: one already playing is neither restarted nor queued.
-    if (!song.SongPlaying() && options.PlaySongState() == 1)
+    if (!song.SongPlaying() && CheckState::isChecked(options.PlaySongState()))
         song.StartSong();
-    if (options.ShowPopupState() != 1)
+    if (!CheckState::isChecked(options.ShowPopupState()))
         return;
     const QString crlf = QStringLiteral("\r\n");
     tray.ShowBalloon(QStringLiteral("School Name: ") + status.Name + crlf

@@ -2,7 +2,9 @@
 
 #include "ui/ProgramIcon.h"
 #include "ui/Twips.h"
-#include "settings/CheckState.h"
+#include "ui/CheckBoxState.h"
+#include "ui/Dpi.h"
+#include "ui/FitText.h"
 #include "settings/OptionsForm.h"
 
 #include <QAccessibleWidget>
@@ -19,23 +21,13 @@
 
 namespace {
 
-// The layout has fixed places drawn for a narrow 8-point font; where the
-// font in use is wider, a text shrinks a little rather than being cut off.
-QFont fittingFont(QFont font, const QString &text, int width, int height)
-{
-    constexpr qreal smallest = 6.0;
-    while (font.pointSizeF() > smallest) {
-        const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
-        if (needed.height() <= height)
-            break;
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    return font;
-}
+constexpr qreal SmallestPoints = 6.0;
 
 void fitLabel(QLabel *label)
 {
-    label->setFont(fittingFont(label->parentWidget()->font(), label->text(), label->width(), label->height()));
+    // The layout has fixed places drawn for a narrow 8-point font; where the
+    // font in use is wider, a text shrinks a little rather than being cut off.
+    label->setFont(fontForText(label->parentWidget()->font(), label->text(), label->size(), SmallestPoints));
 }
 
 // A box whose click follows the program's rule (dimmed counts as cleared, so
@@ -55,7 +47,7 @@ public:
             - style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this) - 2;
         if (textWidth <= 0)
             return;
-        setFont(fittingFont(parentWidget()->font(), caption, textWidth, height()));
+        setFont(fontForText(parentWidget()->font(), caption, QSize(textWidth, height()), SmallestPoints));
         setText(wrapped(textWidth));
     }
 
@@ -84,24 +76,6 @@ private:
 
     QString caption;
 };
-
-Qt::CheckState toQtState(int state)
-{
-    switch (state) {
-    case CheckState::Checked: return Qt::Checked;
-    case CheckState::Dimmed: return Qt::PartiallyChecked;
-    default: return Qt::Unchecked;
-    }
-}
-
-int toFormState(Qt::CheckState state)
-{
-    switch (state) {
-    case Qt::Checked: return CheckState::Checked;
-    case Qt::PartiallyChecked: return CheckState::Dimmed;
-    default: return CheckState::Cleared;
-    }
-}
 
 void setTextColour(QWidget *widget, QColor colour)
 {
@@ -223,7 +197,7 @@ void OptionsDialog::setUpLook()
 
 void OptionsDialog::placeControls()
 {
-    const qreal dpi = logicalDpiX();
+    const qreal dpi = logicalDpi(this);
     resize(twipsSize(6585, 3105, dpi));
     struct Placement {
         QWidget *widget;
@@ -276,9 +250,9 @@ void OptionsDialog::connectToForm()
     // A click, the space bar, or a screen reader's toggle action (which
     // changes a box without a click); showFields() changes them quietly.
     connect(chkPlaySong, &QCheckBox::stateChanged, this,
-            [this] { form.setChkPlaySong(toFormState(chkPlaySong->checkState())); });
+            [this] { form.setChkPlaySong(fromQtCheckState(chkPlaySong->checkState())); });
     connect(chkShowPopup, &QCheckBox::stateChanged, this,
-            [this] { form.setChkShowPopup(toFormState(chkShowPopup->checkState())); });
+            [this] { form.setChkShowPopup(fromQtCheckState(chkShowPopup->checkState())); });
     connect(comAccept, &QPushButton::clicked, &form, &OptionsForm::Accept);
 }
 
@@ -291,8 +265,8 @@ void OptionsDialog::showFields()
     setTextIfDifferent(txtSongLength, fields.txtSongLength);
     const QSignalBlocker quietSong(chkPlaySong);
     const QSignalBlocker quietPopup(chkShowPopup);
-    chkPlaySong->setCheckState(toQtState(fields.chkPlaySong));
-    chkShowPopup->setCheckState(toQtState(fields.chkShowPopup));
+    chkPlaySong->setCheckState(toQtCheckState(fields.chkPlaySong));
+    chkShowPopup->setCheckState(toQtCheckState(fields.chkShowPopup));
 }
 
 void OptionsDialog::showOptions()

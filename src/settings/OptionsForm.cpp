@@ -1,9 +1,9 @@
 #include "settings/OptionsForm.h"
 
-#include "settings/CheckState.h"
+#include "monitor/CheckState.h"
 #include "settings/Conversions.h"
 #include "monitor/LiveSettings.h"
-#include "settings/MessagePresenter.h"
+#include "platform/Messages.h"
 #include "settings/SettingsTroubleNotice.h"
 #include "settings/SettingsRead.h"
 #include "settings/StoredSettings.h"
@@ -24,7 +24,7 @@ bool isSongFileName(const QString &title)
 
 } // namespace
 
-OptionsForm::OptionsForm(SettingsStore &store, LiveSettings &live, MessagePresenter &messages,
+OptionsForm::OptionsForm(SettingsStore &store, LiveSettings &live, Messages &messages,
                          SettingsTroubleNotice &trouble, QObject *parent)
     : QObject(parent), store(store), live(live), messages(messages), trouble(trouble)
 {
@@ -115,20 +115,20 @@ bool OptionsForm::Accept()
     createForUse();
     const auto delay = DecimalNumber::parse(current.txtCheckingSeconds);
     if (!delay || !delay->isAbove(9) || !delay->isBelow(61)) {
-        messages.information(messageTitle(), checkDelayMessage());
+        messages.tell(Messages::Kind::Information, messageTitle(), checkDelayMessage());
         return false;
     }
     StoredSettings::write(store, StoredSettings::CheckDelay, current.txtCheckingSeconds);
 
     const auto length = DecimalNumber::parse(current.txtSongLength);
     if (!length || !length->isAbove(9) || length->isAbove(500)) {
-        messages.information(messageTitle(), songLengthMessage());
+        messages.tell(Messages::Kind::Information, messageTitle(), songLengthMessage());
         return false;
     }
     StoredSettings::write(store, StoredSettings::SongLength, current.txtSongLength);
 
     if (!isSongFileName(current.txtSongTitle)) {
-        messages.information(messageTitle(), songTitleMessage());
+        messages.tell(Messages::Kind::Information, messageTitle(), songTitleMessage());
         return false;
     }
     StoredSettings::write(store, StoredSettings::SongTitle, current.txtSongTitle);

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class MessagePresenter;
+class Messages;
 class SettingsTroubleNotice;
 class SettingsStore;
 struct LiveSettings;
@@ -35,7 +35,7 @@ struct OptionsFields {
 class OptionsForm : public QObject, public AlertOptions {
     Q_OBJECT
 public:
-    OptionsForm(SettingsStore &store, LiveSettings &live, MessagePresenter &messages,
+    OptionsForm(SettingsStore &store, LiveSettings &live, Messages &messages,
                 SettingsTroubleNotice &trouble, QObject *parent = nullptr);
 
     bool isCreated() const { return created; }
@@ -101,7 +101,7 @@ private:
 
     SettingsStore &store;
     LiveSettings &live;
-    MessagePresenter &messages;
+    Messages &messages;
     SettingsTroubleNotice &trouble;
     OptionsFields current;
     bool created = false;

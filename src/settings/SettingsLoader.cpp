@@ -1,6 +1,6 @@
 #include "settings/SettingsLoader.h"
 
-#include "settings/CheckState.h"
+#include "monitor/CheckState.h"
 #include "settings/Conversions.h"
 #include "monitor/LiveSettings.h"
 #include "settings/OptionsForm.h"

@@ -1,7 +1,8 @@
 #include "ui/FitText.h"
 
-#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QRect>
 #include <QWidget>
 
 #include <algorithm>
@@ -18,15 +19,33 @@ bool allFit(const QWidget &window, const QList<QLabel *> &labels)
 
 } // namespace
 
-void shrinkFontToFit(QWidget &window, const QList<QLabel *> &labels, qreal largestPoints, qreal smallestPoints)
+QFont fittingFont(QFont font, qreal largestPoints, qreal smallestPoints,
+                  const std::function<bool(const QFont &)> &fits)
 {
-    QFont font = window.font();
-    if (font.pointSizeF() > 0)
-        largestPoints = std::min(largestPoints, font.pointSizeF());
     for (qreal points = largestPoints; points >= smallestPoints; points -= 0.5) {
         font.setPointSizeF(points);
-        window.setFont(font);
-        if (allFit(window, labels))
-            return;
+        if (fits(font))
+            break;
     }
+    return font;
+}
+
+QFont fontForText(const QFont &font, const QString &text, QSize box, qreal smallestPoints)
+{
+    return fittingFont(font, font.pointSizeF(), smallestPoints, [&](const QFont &candidate) {
+        const QRect needed = QFontMetrics(candidate).boundingRect(QRect(0, 0, box.width(), 100000),
+                                                                  Qt::TextWordWrap, text);
+        return needed.height() <= box.height();
+    });
+}
+
+void shrinkFontToFit(QWidget &window, const QList<QLabel *> &labels, qreal largestPoints, qreal smallestPoints)
+{
+    const QFont own = window.font();
+    if (own.pointSizeF() > 0)
+        largestPoints = std::min(largestPoints, own.pointSizeF());
+    window.setFont(fittingFont(own, largestPoints, smallestPoints, [&](const QFont &candidate) {
+        window.setFont(candidate);
+        return allFit(window, labels);
+    }));
 }

@@ -3,6 +3,7 @@
 // and drive. Ends by itself after a while, and when both windows are closed.
 
 #include "about/AboutBox.h"
+#include "ui/MessageBoxes.h"
 #include "about/HelpWindow.h"
 #include "platform/ProgramLauncher.h"
 
@@ -24,10 +25,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     NoLauncher launcher;
+    MessageBoxes boxes;
     QWidget owner;
     owner.setWindowTitle(QStringLiteral("Owner"));
     owner.show();
-    QPointer<AboutBox> about = new AboutBox([] { return std::optional<QString>(); }, launcher, &owner);
+    QPointer<AboutBox> about = new AboutBox([] { return std::optional<QString>(); }, launcher, boxes, &owner);
     QPointer<HelpWindow> help = new HelpWindow(&owner);
     about->show();
     help->show();

@@ -1,5 +1,6 @@
 #include "about/HelpText.h"
 #include "about/SystemInfoStarter.h"
+#include "platform/Messages.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/SystemInformation.h"
 #include "platform/SystemInformationLookup.h"
@@ -50,9 +51,17 @@ public:
     bool works = true;
 };
 
-class CountingNotice final : public SystemInfoNotice {
+// Counts the notices that there is no tool, as the user would see them.
+class CountingNotice final : public Messages {
 public:
-    void showUnavailable() override { ++shown; }
+    void tell(Kind kind, const QString &title, const QString &text) override
+    {
+        if (kind == Kind::Plain && title == SystemInfoStarter::noticeTitle()
+            && text == SystemInfoStarter::unavailableText())
+            ++shown;
+    }
+    void post(Kind, const QString &, const QString &) override {}
+    bool ask(const QString &, const QString &) override { return false; }
     int shown = 0;
 };
 

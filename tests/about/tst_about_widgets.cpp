@@ -2,6 +2,7 @@
 #include "ModalAnswer.h"
 #include "TestEnvironment.h"
 #include "about/AboutBox.h"
+#include "ui/MessageBoxes.h"
 #include "about/HelpText.h"
 #include "about/HelpWindow.h"
 #include "ui/ProgramIcon.h"
@@ -22,6 +23,7 @@
 namespace {
 
 const SystemInfoStarter::ToolFinder noTool = [] { return std::optional<QString>(); };
+MessageBoxes boxes;
 
 class RecordingLauncher final : public ProgramLauncher {
 public:
@@ -93,7 +95,7 @@ void AboutWidgetsTest::aboutBoxLooksAsDesigned()
 {
     RecordingLauncher launcher;
     QWidget owner;
-    auto *box = new AboutBox(noTool, launcher, &owner);
+    auto *box = new AboutBox(noTool, launcher, boxes, &owner);
     QPointer<AboutBox> guard(box);
     box->show();
 
@@ -150,7 +152,7 @@ void AboutWidgetsTest::aboutBoxLabels()
     QFETCH(QRect, rect);
 
     RecordingLauncher launcher;
-    AboutBox box(noTool, launcher);
+    AboutBox box(noTool, launcher, boxes);
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.show();
     auto *label = box.findChild<QLabel *>(name);
@@ -168,7 +170,7 @@ void AboutWidgetsTest::aboutBoxLabels()
 void AboutWidgetsTest::aboutBoxPaintsTheSeparator()
 {
     RecordingLauncher launcher;
-    AboutBox box(noTool, launcher);
+    AboutBox box(noTool, launcher, boxes);
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.show();
     const QImage image = box.grab().toImage();
@@ -200,7 +202,7 @@ void AboutWidgetsTest::aboutBoxCloses()
     RecordingLauncher launcher;
     QWidget owner;
     owner.show();
-    QPointer<AboutBox> box = new AboutBox(noTool, launcher, &owner);
+    QPointer<AboutBox> box = new AboutBox(noTool, launcher, boxes, &owner);
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box));
     box->activateWindow();
@@ -221,7 +223,7 @@ void AboutWidgetsTest::aboutBoxCloses()
 void AboutWidgetsTest::systemInfoButtonStartsTheTool()
 {
     RecordingLauncher launcher;
-    AboutBox box([] { return std::optional<QString>(QStringLiteral("/usr/bin/hardinfo")); }, launcher);
+    AboutBox box([] { return std::optional<QString>(QStringLiteral("/usr/bin/hardinfo")); }, launcher, boxes);
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.show();
     QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
@@ -232,7 +234,7 @@ void AboutWidgetsTest::systemInfoButtonStartsTheTool()
 void AboutWidgetsTest::systemInfoButtonSaysWhenThereIsNone()
 {
     RecordingLauncher launcher;
-    AboutBox box(noTool, launcher);
+    AboutBox box(noTool, launcher, boxes);
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.show();
     ModalAnswer answer;

@@ -1,6 +1,7 @@
 #include "mainwindow/SchoolListFile.h"
 #include "mainwindow/WatchList.h"
 #include "mainwindow/WatchListBinding.h"
+#include "ui/MessageBoxes.h"
 #include "monitor/StatusTables.h"
 
 #include "ModalAnswer.h"
@@ -45,7 +46,7 @@ struct Window {
     }
     void bind()
     {
-        binding = std::make_unique<WatchListBinding>(list, schools, school, add, remove);
+        binding = std::make_unique<WatchListBinding>(list, schools, school, add, remove, boxes);
         top.show();
     }
     QStringList rows() const
@@ -68,6 +69,7 @@ struct Window {
     QLineEdit school{&top};
     QPushButton add{QStringLiteral("Add School"), &top};
     QPushButton remove{QStringLiteral("Remove School"), &top};
+    MessageBoxes boxes;
     std::unique_ptr<WatchListBinding> binding;
 };
 
@@ -181,7 +183,8 @@ void TestWatchListBinding::loadErrorMessage()
 {
     ModalAnswer answer;
     answerNextModal(answer);
-    WatchListBinding::ShowLoadError(nullptr);
+    MessageBoxes boxes;
+    boxes.tell(Messages::Kind::Error, WatchList::LoadErrorTitle, WatchList::LoadErrorText);
     QVERIFY(answer.seen);
     QCOMPARE(answer.title, QStringLiteral("Error"));
     QCOMPARE(answer.text, QStringLiteral("Error loading school list."));

@@ -6,7 +6,7 @@
 #include "platform/XdgPaths.h"
 #include "platform/XdgSettingsStore.h"
 #include "monitor/LiveSettings.h"
-#include "settings/MessagePresenter.h"
+#include "platform/Messages.h"
 #include "settings/OptionsForm.h"
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsTroubleNotice.h"
@@ -66,13 +66,31 @@ private:
     XdgAutostart real;
 };
 
-class RecordingMessages final : public MessagePresenter {
+class RecordingMessages final : public Messages {
 public:
     struct Message {
         QString kind, title, text;
     };
-    void information(const QString &title, const QString &text) override { shown.push_back({"information", title, text}); }
-    void warning(const QString &title, const QString &text) override { shown.push_back({"warning", title, text}); }
+    void tell(Kind kind, const QString &title, const QString &text) override
+    {
+        shown.push_back({kindName(kind), title, text});
+    }
+    void post(Kind kind, const QString &title, const QString &text) override { tell(kind, title, text); }
+    bool ask(const QString &title, const QString &text) override
+    {
+        shown.push_back({"question", title, text});
+        return true;
+    }
+    static QString kindName(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Information: return QStringLiteral("information");
+        case Kind::Warning: return QStringLiteral("warning");
+        case Kind::Error: return QStringLiteral("error");
+        case Kind::Plain: break;
+        }
+        return QStringLiteral("plain");
+    }
     std::vector<Message> shown;
 };
 
@@ -80,7 +98,7 @@ public:
 struct SettingsFixture {
     // Messages are recorded unless another presenter (real message boxes) is given.
     explicit SettingsFixture(const QString &programPath = QStringLiteral("/opt/Frost wick/Frostwick"),
-                             MessagePresenter *presenterOverride = nullptr)
+                             Messages *presenterOverride = nullptr)
         : presenter(presenterOverride ? *presenterOverride : messages), startup(settingsStore, autostart, programPath, programPath.section(QLatin1Char('/'), 0, -2))
     {
     }
@@ -127,7 +145,7 @@ struct SettingsFixture {
     RecordingStore settingsStore{journal};
     RecordingAutostart autostart{journal};
     RecordingMessages messages;
-    MessagePresenter &presenter;
+    Messages &presenter;
     SettingsTroubleNotice trouble{presenter};
     LiveSettings live;
     StartupOption startup;

@@ -2,7 +2,7 @@
 #include "SettingsFixture.h"
 
 #include "ui/Twips.h"
-#include "settings/MessageBoxPresenter.h"
+#include "ui/MessageBoxes.h"
 #include "settings/OptionsDialog.h"
 
 #include <QAccessible>
@@ -37,7 +37,7 @@ struct DialogFixture {
         QTest::keyClicks(field, text);
     }
 
-    MessageBoxPresenter boxes;
+    MessageBoxes boxes;
     SettingsFixture settings{QStringLiteral("/opt/Frostwick"), &boxes};
     OptionsDialog dialog{settings.options};
 };

@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include "mainwindow/ActivityLog.h"
+#include "app/Program.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/PageSource.h"
 #include "platform/XdgPaths.h"
@@ -25,7 +26,7 @@ struct ProgramRun {
     RecordingPlayer *player = nullptr;
     FakeClock *clock = nullptr;
     FakeEventPump *pump = nullptr;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Program> program;
     // Where the program believes it is installed (song file, Run entry).
     QString folder = QStringLiteral("/opt/frostwick");
 
@@ -33,7 +34,7 @@ struct ProgramRun {
     // clock whose event rounds a test can hook; the program otherwise keeps
     // its real clock. `trayAvailable` says whether the desktop has a
     // notification area.
-    MainWindow &make(std::unique_ptr<PageSource> pages, bool fakeTime = false, bool trayAvailable = true)
+    Program &make(std::unique_ptr<PageSource> pages, bool fakeTime = false, bool trayAvailable = true)
     {
         ProgramServices s;
         s.pages = std::move(pages);
@@ -53,11 +54,11 @@ struct ProgramRun {
         player = p.get();
         s.player = std::move(p);
         s.programFolder = [this] { return folder; };
-        window = std::make_unique<MainWindow>(std::move(s));
-        return *window;
+        program = std::make_unique<Program>(std::move(s));
+        return *program;
     }
 
-    QString logText() const { return window->activityLog().toPlainText(); }
+    QString logText() const { return program->window().activityLog().toPlainText(); }
 
     static QString settingsFile()
     {

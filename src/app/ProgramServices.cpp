@@ -1,4 +1,4 @@
-#include "mainwindow/ProgramServices.h"
+#include "app/ProgramServices.h"
 
 #include "ui/ProgramIcon.h"
 #include "mainwindow/SchoolListFile.h"
