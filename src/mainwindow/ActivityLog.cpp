@@ -34,9 +34,15 @@ ActivityLog::ActivityLog(const Clock &clock, QWidget *parent)
     setPalette(colours);
 }
 
-QColor ActivityLog::colourOf(quint32 colorref)
+QColor ActivityLog::colourOf(LogColour colour)
 {
-    return QColor(int(colorref & 0xFF), int((colorref >> 8) & 0xFF), int((colorref >> 16) & 0xFF));
+    switch (colour) {
+    case LogColour::Green: return QColor(0x00, 0xFF, 0x00);
+    case LogColour::Yellow: return QColor(0xFF, 0xFF, 0x00);
+    case LogColour::Red: return QColor(0xFF, 0x00, 0x00);
+    case LogColour::White: break;
+    }
+    return QColor(0xFF, 0xFF, 0xFF);
 }
 
 void ActivityLog::LogEntry(const LogSegments &segments)
@@ -49,7 +55,7 @@ void ActivityLog::LogEntry(const LogSegments &segments)
     }
 }
 
-void ActivityLog::insertPiece(const QString &text, quint32 colour)
+void ActivityLog::insertPiece(const QString &text, LogColour colour)
 {
     QTextCharFormat format;
     format.setForeground(colourOf(colour));

@@ -22,11 +22,11 @@ public:
     // The log's own length, line breaks counted as two characters.
     qsizetype countedLength() const { return length.value(); }
 
-    // 0x00BBGGRR as the rest of the program speaks it.
-    static QColor colourOf(quint32 colorref);
+    // The one place a log colour becomes a screen colour.
+    static QColor colourOf(LogColour colour);
 
 private:
-    void insertPiece(const QString &text, quint32 colour);
+    void insertPiece(const QString &text, LogColour colour);
 
     const Clock &clock;
     LogLength length;

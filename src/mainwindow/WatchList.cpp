@@ -1,6 +1,7 @@
 #include "mainwindow/WatchList.h"
 
 #include "mainwindow/SchoolListFile.h"
+#include "monitor/DetailLines.h"
 #include "monitor/StatusTables.h"
 
 WatchList::WatchList(SchoolListStore &store, const StatusTables &tables, LogSink &log, QObject *parent)
@@ -111,8 +112,5 @@ void WatchList::logDetails(const QString &name)
     }
     const SchoolStatus &record = tables.CurrentStatuses()[c];
     log.LogEntry({{LogColour::Green, QStringLiteral("Information:")}});
-    log.LogEntry({{LogColour::Green, QStringLiteral("School Name: ")}, {LogColour::Yellow, record.Name}});
-    log.LogEntry({{LogColour::Green, QStringLiteral("School Location: ")}, {LogColour::Yellow, record.Location}});
-    log.LogEntry({{LogColour::Green, QStringLiteral("School Status: ")}, {LogColour::Yellow, record.Status}});
-    log.LogEntry({{LogColour::Green, QStringLiteral("Update Time: ")}, {LogColour::Yellow, record.UpdateTime}});
+    DetailLines::log(log, record);
 }

@@ -2,6 +2,7 @@
 
 #include "monitor/AlertPorts.h"
 #include "monitor/CheckState.h"
+#include "monitor/DetailLines.h"
 #include "log/LogSegment.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
@@ -20,14 +21,9 @@ bool isPlaceholder(const QString &entry)
     return entry.isEmpty() || entry == QLatin1String(" ");
 }
 
-LogSegments one(quint32 colour, const QString &text)
+LogSegments one(LogColour colour, const QString &text)
 {
     return {LogSegment{colour, text}};
-}
-
-LogSegments labelled(const QString &label, const QString &value)
-{
-    return {LogSegment{LogColour::Green, label}, LogSegment{LogColour::Yellow, value}};
 }
 
 } // namespace
@@ -172,16 +168,8 @@ void CheckCycle::report(const QString &entry)
     }
     tables.AddKnown(KnownStatus{posted.Name, posted.Status});
     log.LogEntry(one(LogColour::Green, heading));
-    logDetails(posted);
+    DetailLines::log(log, posted);
     alert(posted);
-}
-
-void CheckCycle::logDetails(const SchoolStatus &status)
-{
-    log.LogEntry(labelled(QStringLiteral("School Name: "), status.Name));
-    log.LogEntry(labelled(QStringLiteral("School Location: "), status.Location));
-    log.LogEntry(labelled(QStringLiteral("School Status: "), status.Status));
-    log.LogEntry(labelled(QStringLiteral("Update Time: "), status.UpdateTime));
 }
 
 void CheckCycle::alert(const SchoolStatus &status)
@@ -193,11 +181,6 @@ void CheckCycle::alert(const SchoolStatus &status)
         song.StartSong();
     if (!CheckState::isChecked(options.ShowPopupState()))
         return;
-    const QString crlf = QStringLiteral("\r\n");
-    tray.ShowBalloon(QStringLiteral("School Name: ") + status.Name + crlf
-                         + QStringLiteral("School Location: ") + status.Location + crlf
-                         + QStringLiteral("School Status: ") + status.Status + crlf
-                         + QStringLiteral("Update Time: ") + status.UpdateTime,
-                     QStringLiteral("Update"), 1);
+    tray.ShowBalloon(DetailLines::text(status), QStringLiteral("Update"), 1);
     pause.WaitSeconds(5, true);
 }

@@ -63,7 +63,6 @@ private:
     void fetchAll();
     void reportAll();
     void report(const QString &entry);
-    void logDetails(const SchoolStatus &status);
     void alert(const SchoolStatus &status);
     bool entryAt(int position, QString &entry) const;
 

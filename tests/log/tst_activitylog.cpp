@@ -65,20 +65,19 @@ private slots:
 
 void TestActivityLog::colourOf_data()
 {
-    QTest::addColumn<quint32>("colorref");
+    QTest::addColumn<int>("logColour");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("green") << LogColour::Green << Green;
-    QTest::newRow("yellow") << LogColour::Yellow << Yellow;
-    QTest::newRow("red") << LogColour::Red << Red;
-    QTest::newRow("white") << LogColour::White << White;
-    QTest::newRow("byte order") << quint32(0x00332211) << QColor(0x11, 0x22, 0x33);
+    QTest::newRow("green") << int(LogColour::Green) << Green;
+    QTest::newRow("yellow") << int(LogColour::Yellow) << Yellow;
+    QTest::newRow("red") << int(LogColour::Red) << Red;
+    QTest::newRow("white") << int(LogColour::White) << White;
 }
 
 void TestActivityLog::colourOf()
 {
-    QFETCH(quint32, colorref);
+    QFETCH(int, logColour);
     QFETCH(QColor, colour);
-    QCOMPARE(ActivityLog::colourOf(colorref), colour);
+    QCOMPARE(ActivityLog::colourOf(LogColour(logColour)), colour);
 }
 
 void TestActivityLog::entryIsOneLineOfColouredPieces_data()
