@@ -86,21 +86,21 @@ private:
 // segments from being optimised away.
 class CountingLog final : public LogSink {
 public:
-    void LogEntry(const LogSegments &segments) override { entries += int(segments.size()); }
+    void logEntry(const LogSegments &segments) override { entries += int(segments.size()); }
     int entries = 0;
 };
 
 // In the window, not the tray: no balloon, no song, no pause.
 class Visible final : public TrayPort, public SongPort, public PausePort, public AlertOptions {
 public:
-    bool InTray() const override { return false; }
-    void ShowBalloon(const QString &, const QString &, qint32) override {}
-    bool SongPlaying() const override { return false; }
-    void StartSong() override {}
-    void WaitSeconds(float, bool) override {}
-    int PlaySongState() override { return 1; }
-    int ShowPopupState() override { return 1; }
-    QString SongTitleText() override { return {}; }
+    bool inTray() const override { return false; }
+    void showBalloon(const QString &, const QString &, qint32) override {}
+    bool songPlaying() const override { return false; }
+    void startSong() override {}
+    void waitSeconds(float, bool) override {}
+    int playSongState() override { return 1; }
+    int showPopupState() override { return 1; }
+    QString songTitleText() override { return {}; }
 };
 
 void CheckOfTenSchools(benchmark::State &state)
@@ -116,8 +116,8 @@ void CheckOfTenSchools(benchmark::State &state)
     CheckCycle cycle(tables, fetcher, list, log, settings, visible, visible, visible, visible);
 
     for (auto _ : state) {
-        cycle.RunCheck();
-        if (tables.CurrentStatuses().slotCount() != kWatched || tables.CurrentStatuses().isEmpty()) {
+        cycle.runCheck();
+        if (tables.currentStatuses().slotCount() != kWatched || tables.currentStatuses().isEmpty()) {
             state.SkipWithError("the check did not find all ten schools");
             break;
         }

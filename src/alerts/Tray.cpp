@@ -4,7 +4,7 @@
 
 Tray::Tray(TrayIcon &icon, TrayWindow &window) : icon(icon), window(window)
 {
-    restoreConnection = QObject::connect(&icon, &TrayIcon::restoreRequested, [this] { RestoreFromTray(); });
+    restoreConnection = QObject::connect(&icon, &TrayIcon::restoreRequested, [this] { restoreFromTray(); });
 }
 
 Tray::~Tray()
@@ -12,9 +12,9 @@ Tray::~Tray()
     QObject::disconnect(restoreConnection);
 }
 
-void Tray::SendToTray()
+void Tray::sendToTray()
 {
-    inTray = true;
+    inTrayNow = true;
     fields.setTip(window.caption());
     icon.show(fields.tipShown());
 
@@ -23,7 +23,7 @@ void Tray::SendToTray()
         window.hide();
 }
 
-void Tray::RestoreFromTray()
+void Tray::restoreFromTray()
 {
     // Showing the window makes it report a restore of its own; that is this
     // very restore, not a second one.
@@ -31,20 +31,20 @@ void Tray::RestoreFromTray()
     window.showNormal();
     restoring = false;
     icon.hide();
-    inTray = false;
+    inTrayNow = false;
 }
 
-void Tray::ShowBalloon(const QString &text, const QString &title, qint32 iconValue)
+void Tray::showBalloon(const QString &text, const QString &title, qint32 iconValue)
 {
     fields.setInfo(text);
     fields.setInfoTitle(title);
     icon.showBalloon(fields.infoTitleShown(), fields.infoShown(), balloonIconFor(iconValue), BalloonTimeoutMs);
 }
 
-void Tray::WindowRestoredByUser()
+void Tray::windowRestoredByUser()
 {
-    if (inTray && !restoring)
-        RestoreFromTray();
+    if (inTrayNow && !restoring)
+        restoreFromTray();
 }
 
 TrayIcon::BalloonIcon Tray::balloonIconFor(qint32 iconValue)

@@ -9,7 +9,7 @@
 class TrayWindow;
 
 // The program's notification-area icon and the hidden state of the main
-// window that goes with it. While InTray() is set the check cycle raises its
+// window that goes with it. While inTray() is set the check cycle raises its
 // alerts.
 class Tray final : public TrayPort {
 public:
@@ -25,16 +25,16 @@ public:
     // notification area the window is only minimised, so the user can still
     // bring it back from the task bar. Calling it again while in the tray
     // refreshes the one icon; it never adds a second one.
-    void SendToTray();
+    void sendToTray();
     // Shows the window in its normal state and removes the icon.
-    void RestoreFromTray();
-    void ShowBalloon(const QString &text, const QString &title, qint32 iconValue) override;
-    bool InTray() const override { return inTray; }
+    void restoreFromTray();
+    void showBalloon(const QString &text, const QString &title, qint32 iconValue) override;
+    bool inTray() const override { return inTrayNow; }
 
     // The main window calls this when the user un-minimises it by other means
     // than the icon (the task bar, where there is no notification area). While
     // in the tray that counts as the way back; otherwise it does nothing.
-    void WindowRestoredByUser();
+    void windowRestoredByUser();
 
     const TrayTexts &texts() const { return fields; }
 
@@ -46,6 +46,6 @@ private:
     TrayWindow &window;
     QMetaObject::Connection restoreConnection;
     TrayTexts fields;
-    bool inTray = false;
+    bool inTrayNow = false;
     bool restoring = false;
 };

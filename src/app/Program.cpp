@@ -55,10 +55,10 @@ Program::Program(ProgramServices services_)
     connect(mainWindow.get(), &MainWindow::checkNowRequested, this, &Program::checkNow);
     connect(mainWindow.get(), &MainWindow::exitRequested, this, &Program::exitProgram);
     connect(mainWindow.get(), &MainWindow::sendToTrayRequested, this, &Program::sendToTray);
-    connect(mainWindow.get(), &MainWindow::restoredByUser, this, [this] { trayIcon.WindowRestoredByUser(); });
+    connect(mainWindow.get(), &MainWindow::restoredByUser, this, [this] { trayIcon.windowRestoredByUser(); });
 
     timer.setInterval(1000);
-    connect(&timer, &QTimer::timeout, &cycle, &CheckCycle::CheckTimerTick);
+    connect(&timer, &QTimer::timeout, &cycle, &CheckCycle::checkTimerTick);
 }
 
 Program::~Program()
@@ -72,30 +72,30 @@ bool Program::start()
 {
     // One failure trap around the sequence: only reading the settings can
     // fail in a way the program recovers from, by going back to the defaults.
-    if (!settingsLoader.LoadSettings())
-        settingsLoader.RecoverWithDefaults();
+    if (!settingsLoader.loadSettings())
+        settingsLoader.recoverWithDefaults();
 
     mainWindow->setWindowTitle(MainWindow::captionText());
     if (startup.isChecked())
-        trayIcon.SendToTray();
-    tables.Reset();
-    if (!schools.LoadSchoolList()) {
+        trayIcon.sendToTray();
+    tables.reset();
+    if (!schools.loadSchoolList()) {
         boxes.tell(Messages::Kind::Error, WatchList::LoadErrorTitle, WatchList::LoadErrorText);
         return false;
     }
-    mainWindow->activityLog().LogEntry({{LogColour::Green, greetingText()}});
+    mainWindow->activityLog().logEntry({{LogColour::Green, greetingText()}});
     timer.start();
     return true;
 }
 
 void Program::checkNow()
 {
-    cycle.RunCheck();
+    cycle.runCheck();
 }
 
 void Program::sendToTray()
 {
-    trayIcon.SendToTray();
+    trayIcon.sendToTray();
 }
 
 void Program::exitProgram()
@@ -109,8 +109,8 @@ void Program::endProgram()
     endingNow = true;
     timer.stop();
     // Exit can come from a pause inside a check: that check goes no further.
-    pause.Interrupt();
-    cycle.Abandon();
+    pause.interrupt();
+    cycle.abandon();
     emit ending();
 }
 
@@ -122,6 +122,6 @@ bool Program::mayCloseWindow()
         endProgram();
         return true;
     }
-    trayIcon.SendToTray();
+    trayIcon.sendToTray();
     return false;
 }

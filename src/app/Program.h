@@ -9,7 +9,7 @@
 #include "monitor/LiveSettings.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
-#include "settings/OptionsForm.h"
+#include "settings/OptionsModel.h"
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsTroubleNotice.h"
 #include "settings/StartupOption.h"
@@ -49,7 +49,7 @@ public:
     CheckCycle &checkCycle() { return cycle; }
     Tray &tray() { return trayIcon; }
     SongAlert &song() { return songAlert; }
-    OptionsForm &options() { return optionsForm; }
+    OptionsModel &options() { return optionsForm; }
     StartupOption &startupOption() { return startup; }
     WatchList &watchList() { return schools; }
     StatusTables &statusTables() { return tables; }
@@ -74,7 +74,7 @@ private:
     MessageBoxes boxes;
     SettingsTroubleNotice trouble;
     LiveSettings live;
-    OptionsForm optionsForm;
+    OptionsModel optionsForm;
     StartupOption startup;
     SettingsLoader settingsLoader;
     StatusTables tables;

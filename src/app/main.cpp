@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     QObject::connect(&program, &Program::ending, &app, [] { QCoreApplication::exit(0); });
     if (!program.start())
         return 1;
-    if (!program.tray().InTray())
+    if (!program.tray().inTray())
         program.window().show();
     return app.exec();
 }

@@ -19,5 +19,5 @@ using LogSegments = QList<LogSegment>;
 class LogSink {
 public:
     virtual ~LogSink() = default;
-    virtual void LogEntry(const LogSegments &segments) = 0;
+    virtual void logEntry(const LogSegments &segments) = 0;
 };

@@ -45,10 +45,10 @@ QColor ActivityLog::colourOf(LogColour colour)
     return QColor(0xFF, 0xFF, 0xFF);
 }
 
-void ActivityLog::LogEntry(const LogSegments &segments)
+void ActivityLog::logEntry(const LogSegments &segments)
 {
     const QLocale system = QLocale::system();
-    insertPiece(LogTimestamp(clock.currentTime(), system.amText(), system.pmText()), LogColour::White);
+    insertPiece(logTimestamp(clock.currentTime(), system.amText(), system.pmText()), LogColour::White);
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const bool last = i == segments.size() - 1;
         insertPiece(last ? segments[i].text + QStringLiteral("\r\n") : segments[i].text, segments[i].colour);

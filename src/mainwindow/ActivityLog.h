@@ -17,7 +17,7 @@ class ActivityLog final : public QTextEdit, public LogSink {
 public:
     explicit ActivityLog(const Clock &clock, QWidget *parent = nullptr);
 
-    void LogEntry(const LogSegments &segments) override;
+    void logEntry(const LogSegments &segments) override;
 
     // The log's own length, line breaks counted as two characters.
     qsizetype countedLength() const { return length.value(); }

@@ -41,7 +41,7 @@ MainWindow::~MainWindow()
     delete optionsWindow;
 }
 
-void MainWindow::present(WatchList &watchList, StartupOption &startup, OptionsForm &optionsModel)
+void MainWindow::present(WatchList &watchList, StartupOption &startup, OptionsModel &optionsModel)
 {
     options = &optionsModel;
     schoolsBinding = new WatchListBinding(watchList, *schoolList, *schoolEdit, *addButton, *removeButton, messages, this);
@@ -160,7 +160,7 @@ void MainWindow::bindStartupBox(StartupOption &startup)
 
 bool MainWindow::saveListBeforeExit()
 {
-    return schoolsBinding->SaveBeforeExit();
+    return schoolsBinding->saveBeforeExit();
 }
 
 QString MainWindow::caption() const { return windowTitle(); }

@@ -11,7 +11,7 @@ class ActivityLog;
 class Clock;
 class Messages;
 class OptionsDialog;
-class OptionsForm;
+class OptionsModel;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -34,7 +34,7 @@ public:
 
     // Ties the watch list, the Run on Startup box and the options window to
     // the parts they present. Called once, before the window is shown.
-    void present(WatchList &watchList, StartupOption &startup, OptionsForm &options);
+    void present(WatchList &watchList, StartupOption &startup, OptionsModel &options);
 
     // Asked when the user closes the window; the window closes only on true.
     void setCloseGuard(std::function<bool()> mayClose) { closeGuard = std::move(mayClose); }
@@ -70,7 +70,7 @@ private:
     void showHelp();
 
     Messages &messages;
-    OptionsForm *options = nullptr;
+    OptionsModel *options = nullptr;
     std::function<bool()> closeGuard;
 
     // Widgets are children of the window; Qt deletes them.

@@ -45,18 +45,18 @@ WatchListBinding::WatchListBinding(WatchList &model, QListWidget &list, QLineEdi
     // Every change of the box's text, not only typed ones: assistive tools
     // set the text through the accessibility interface, and Add School must
     // see what the box shows. The model's own echo sets what it already holds.
-    connect(&school, &QLineEdit::textChanged, &model, &WatchList::SetSchoolText);
-    connect(&add, &QAbstractButton::clicked, &model, &WatchList::AddSchoolClicked);
-    connect(&remove, &QAbstractButton::clicked, &model, &WatchList::RemoveSchoolClicked);
+    connect(&school, &QLineEdit::textChanged, &model, &WatchList::setSchoolText);
+    connect(&add, &QAbstractButton::clicked, &model, &WatchList::addSchoolClicked);
+    connect(&remove, &QAbstractButton::clicked, &model, &WatchList::removeSchoolClicked);
 
     list.viewport()->installEventFilter(this);
     school.installEventFilter(this);
 }
 
-bool WatchListBinding::SaveBeforeExit()
+bool WatchListBinding::saveBeforeExit()
 {
     const bool shown = std::exchange(saveFailureShown, true);
-    const bool saved = model.SaveSchoolList();
+    const bool saved = model.saveSchoolList();
     saveFailureShown = shown;
     if (!saved)
         messages.tell(Messages::Kind::Error, SaveFailureTitle, ExitSaveFailureText);
@@ -69,7 +69,7 @@ bool WatchListBinding::eventFilter(QObject *watched, QEvent *event)
         if (watched == list.viewport())
             rowBeforePress = selectedRow();
         else if (watched == &school)
-            model.SchoolTextClicked();
+            model.schoolTextClicked();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -112,9 +112,9 @@ void WatchListBinding::userChangedSelection()
         return;
     const QList<QListWidgetItem *> chosen = list.selectedItems();
     if (chosen.isEmpty())
-        model.SetSelectedIndex(-1);
+        model.setSelectedIndex(-1);
     else
-        model.EntryClicked(list.row(chosen.first()));
+        model.entryClicked(list.row(chosen.first()));
 }
 
 // The row the list shows selected, or -1; noted at a mouse press so that the
@@ -130,7 +130,7 @@ int WatchListBinding::selectedRow() const
 void WatchListBinding::userClickedRow(int row)
 {
     if (row == rowBeforePress && row >= 0)
-        model.EntryClicked(row);
+        model.entryClicked(row);
 }
 
 // Told once per run: the log records every failed save after that, and a box

@@ -28,7 +28,7 @@ public:
 
     // Saves for the Exit command. A failure is told in a box that returns
     // once dismissed, since the log is about to go with the window.
-    bool SaveBeforeExit();
+    bool saveBeforeExit();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

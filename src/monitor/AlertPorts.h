@@ -8,21 +8,21 @@
 class TrayPort {
 public:
     virtual ~TrayPort() = default;
-    virtual bool InTray() const = 0;
-    virtual void ShowBalloon(const QString &text, const QString &title, qint32 iconValue) = 0;
+    virtual bool inTray() const = 0;
+    virtual void showBalloon(const QString &text, const QString &title, qint32 iconValue) = 0;
 };
 
 class SongPort {
 public:
     virtual ~SongPort() = default;
-    virtual bool SongPlaying() const = 0;
-    virtual void StartSong() = 0;
+    virtual bool songPlaying() const = 0;
+    virtual void startSong() = 0;
 };
 
 class PausePort {
 public:
     virtual ~PausePort() = default;
-    virtual void WaitSeconds(float seconds, bool handleEvents = true) = 0;
+    virtual void waitSeconds(float seconds, bool handleEvents = true) = 0;
 };
 
 // The options read at alert time: the two alert check boxes and the song
@@ -33,7 +33,7 @@ public:
 class AlertOptions {
 public:
     virtual ~AlertOptions() = default;
-    virtual int PlaySongState() = 0;
-    virtual int ShowPopupState() = 0;
-    virtual QString SongTitleText() = 0;
+    virtual int playSongState() = 0;
+    virtual int showPopupState() = 0;
+    virtual QString songTitleText() = 0;
 };

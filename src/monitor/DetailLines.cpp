@@ -17,7 +17,7 @@ QList<Line> of(const SchoolStatus &status)
 void log(LogSink &sink, const SchoolStatus &status)
 {
     for (const Line &line : of(status))
-        sink.LogEntry({LogSegment{LogColour::Green, line.label}, LogSegment{LogColour::Yellow, line.value}});
+        sink.logEntry({LogSegment{LogColour::Green, line.label}, LogSegment{LogColour::Yellow, line.value}});
 }
 
 QString text(const SchoolStatus &status)

@@ -6,6 +6,6 @@
 // start-up sets them and change only when the options are accepted, so the
 // text fields of the options can hold an edit that is not in force yet.
 struct LiveSettings {
-    qint16 CheckDelaySeconds = 0;
-    qint16 SongLengthSeconds = 0;
+    qint16 checkDelaySeconds = 0;
+    qint16 songLengthSeconds = 0;
 };

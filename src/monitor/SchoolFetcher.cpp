@@ -8,10 +8,10 @@ SchoolFetcher::SchoolFetcher(StatusTables &tables, PageSource &source, QString a
 {
 }
 
-void SchoolFetcher::FetchSchool(const QString &name)
+void SchoolFetcher::fetchSchool(const QString &name)
 {
-    tables.RemoveCurrent(name);
+    tables.removeCurrent(name);
     const QString page = source.OpenURL(pageAddress);
     if (const auto status = reader.Read(page, name))
-        tables.AddCurrent(*status);
+        tables.addCurrent(*status);
 }

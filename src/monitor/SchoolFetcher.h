@@ -17,13 +17,13 @@ public:
     // The old record is looked up ignoring letter case, so a record made for
     // another watch-list entry differing only in case is dropped too; the page
     // itself is searched case-sensitively.
-    void FetchSchool(const QString &name);
+    void fetchSchool(const QString &name);
 
     const QString &address() const { return pageAddress; }
 
     // The check is over: frees the page-sized reading buffer, which is worth
     // keeping only between the schools of one check. True when there was one.
-    bool ReleaseBuffer() { return reader.ReleaseBuffer(); }
+    bool releaseBuffer() { return reader.ReleaseBuffer(); }
 
 private:
     StatusTables &tables;

@@ -3,19 +3,19 @@
 #include "monitor/CheckState.h"
 #include "settings/Conversions.h"
 #include "monitor/LiveSettings.h"
-#include "settings/OptionsForm.h"
+#include "settings/OptionsModel.h"
 #include "settings/SettingsTroubleNotice.h"
 #include "settings/StartupOption.h"
 #include "settings/SettingsRead.h"
 #include "settings/StoredSettings.h"
 
-SettingsLoader::SettingsLoader(SettingsStore &store, StartupOption &startup, OptionsForm &options,
+SettingsLoader::SettingsLoader(SettingsStore &store, StartupOption &startup, OptionsModel &options,
                                LiveSettings &live, SettingsTroubleNotice &trouble)
     : store(store), startup(startup), options(options), live(live), trouble(trouble)
 {
 }
 
-bool SettingsLoader::ApplyDefaults()
+bool SettingsLoader::applyDefaults()
 {
     using namespace StoredSettings;
     bool allWritten = true;
@@ -24,16 +24,16 @@ bool SettingsLoader::ApplyDefaults()
     return allWritten;
 }
 
-bool SettingsLoader::LoadSettings()
+bool SettingsLoader::loadSettings()
 {
     if (!SettingsRead::readFillingBlanks(store, options, &startup))
         return false;
     return setIntegers();
 }
 
-bool SettingsLoader::RecoverWithDefaults()
+bool SettingsLoader::recoverWithDefaults()
 {
-    ApplyDefaults();
+    applyDefaults();
     if (SettingsRead::readInto(store, options, &startup) && setIntegers())
         return true;
     useBuiltInDefaults();
@@ -43,14 +43,14 @@ bool SettingsLoader::RecoverWithDefaults()
 
 bool SettingsLoader::setIntegers()
 {
-    const auto songLength = Conversions::toInteger(options.txtSongLength());
+    const auto songLength = Conversions::toInteger(options.songLengthText());
     if (!songLength)
         return false;
-    live.SongLengthSeconds = *songLength;
-    const auto checkDelay = Conversions::toInteger(options.txtCheckingSeconds());
+    live.songLengthSeconds = *songLength;
+    const auto checkDelay = Conversions::toInteger(options.checkDelayText());
     if (!checkDelay)
         return false;
-    live.CheckDelaySeconds = *checkDelay;
+    live.checkDelaySeconds = *checkDelay;
     return true;
 }
 
@@ -60,6 +60,6 @@ void SettingsLoader::useBuiltInDefaults()
     // writes fail quietly, and a Run entry written earlier in this start goes.
     startup.setState(CheckState::Cleared);
     options.useBuiltInDefaults();
-    live.CheckDelaySeconds = Conversions::toInteger(QString::fromLatin1(StoredSettings::CheckDelay.defaultText)).value_or(60);
-    live.SongLengthSeconds = Conversions::toInteger(QString::fromLatin1(StoredSettings::SongLength.defaultText)).value_or(60);
+    live.checkDelaySeconds = Conversions::toInteger(QString::fromLatin1(StoredSettings::CheckDelay.defaultText)).value_or(60);
+    live.songLengthSeconds = Conversions::toInteger(QString::fromLatin1(StoredSettings::SongLength.defaultText)).value_or(60);
 }

@@ -1,13 +1,13 @@
 #include "settings/SettingsRead.h"
 
 #include "settings/Conversions.h"
-#include "settings/OptionsForm.h"
+#include "settings/OptionsModel.h"
 #include "settings/StartupOption.h"
 #include "settings/StoredSettings.h"
 
 namespace SettingsRead {
 
-bool readInto(SettingsStore &store, OptionsForm &options, StartupOption *startup)
+bool readInto(SettingsStore &store, OptionsModel &options, StartupOption *startup)
 {
     using namespace StoredSettings;
     if (startup) {
@@ -19,33 +19,33 @@ bool readInto(SettingsStore &store, OptionsForm &options, StartupOption *startup
 
     if (!options.ensureCreated())
         return false;
-    options.setTxtCheckingSeconds(read(store, CheckDelay));
+    options.setCheckDelayText(read(store, CheckDelay));
     const auto playSong = Conversions::toCheckState(read(store, PlaySong));
     if (!playSong)
         return false;
-    options.setChkPlaySong(*playSong);
+    options.setPlaySongState(*playSong);
     const auto showPopup = Conversions::toCheckState(read(store, ShowPopup));
     if (!showPopup)
         return false;
-    options.setChkShowPopup(*showPopup);
-    options.setTxtSongLength(read(store, SongLength));
-    options.setTxtSongTitle(read(store, SongTitle));
+    options.setShowPopupState(*showPopup);
+    options.setSongLengthText(read(store, SongLength));
+    options.setSongTitleText(read(store, SongTitle));
     return true;
 }
 
-void fillBlanks(SettingsStore &store, const OptionsForm &options)
+void fillBlanks(SettingsStore &store, const OptionsModel &options)
 {
     using namespace StoredSettings;
     const OptionsFields &fields = options.fields();
-    if (isBlank(fields.txtSongLength))
+    if (isBlank(fields.songLengthText))
         writeDefault(store, SongLength);
-    if (isBlank(fields.txtSongTitle))
+    if (isBlank(fields.songTitleText))
         writeDefault(store, SongTitle);
-    if (isBlank(fields.txtCheckingSeconds))
+    if (isBlank(fields.checkDelayText))
         writeDefault(store, CheckDelay);
 }
 
-bool readFillingBlanks(SettingsStore &store, OptionsForm &options, StartupOption *startup)
+bool readFillingBlanks(SettingsStore &store, OptionsModel &options, StartupOption *startup)
 {
     if (!readInto(store, options, startup))
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-class OptionsForm;
+class OptionsModel;
 class SettingsStore;
 class StartupOption;
 
@@ -15,13 +15,13 @@ namespace SettingsRead {
 // into a box runs its click action. False at the first step that fails: a box
 // state that is not 0, 1 or 2, or the options' own load step, which runs at
 // the first access to the options.
-bool readInto(SettingsStore &store, OptionsForm &options, StartupOption *startup = nullptr);
+bool readInto(SettingsStore &store, OptionsModel &options, StartupOption *startup = nullptr);
 
 // Stores the default of each of SongLength, SongTitle and CheckDelay (in that
 // order) whose field is blank.
-void fillBlanks(SettingsStore &store, const OptionsForm &options);
+void fillBlanks(SettingsStore &store, const OptionsModel &options);
 
 // Read, fill blanks in the store, read again.
-bool readFillingBlanks(SettingsStore &store, OptionsForm &options, StartupOption *startup = nullptr);
+bool readFillingBlanks(SettingsStore &store, OptionsModel &options, StartupOption *startup = nullptr);
 
 } // namespace SettingsRead

@@ -22,7 +22,7 @@ void StartupOption::setState(int state)
         return;
     current = state;
     emit stateChanged(current);
-    Startup_Click();
+    clickAction();
 }
 
 void StartupOption::click()
@@ -30,7 +30,7 @@ void StartupOption::click()
     setState(CheckState::afterClick(current));
 }
 
-void StartupOption::Startup_Click()
+void StartupOption::clickAction()
 {
     if (isChecked()) {
         autostart.enable(programPath, programFolder);

@@ -28,7 +28,7 @@ public:
 
     // Checked: the log-on entry gets the program path, then Startup "1".
     // Otherwise (cleared or dimmed): the log-on entry goes, then Startup "0".
-    void Startup_Click();
+    void clickAction();
 
     static QString executableName();   // "Frostwick.exe" on Windows, "Frostwick" elsewhere
     static QString programPathIn(const QString &folder, QChar separator);

@@ -117,12 +117,12 @@ void BalloonFreedesktopTest::balloonReachesNotificationDaemon()
     RecordingWindow window;
     Tray tray(*area, window);
 
-    tray.SendToTray();
+    tray.sendToTray();
     QCOMPARE(window.steps, (QStringList{"minimize", "hide"}));
     QVERIFY(area->trayIcon().isVisible());
     const int before = displayedCount();
 
-    tray.ShowBalloon(FourLines.join(QStringLiteral("\r\n")), QStringLiteral("Update"), 1);
+    tray.showBalloon(FourLines.join(QStringLiteral("\r\n")), QStringLiteral("Update"), 1);
 
     QTRY_COMPARE_WITH_TIMEOUT(displayedCount(), before + 1, 10000);
     commandOutput(QStringLiteral("dunstctl"), {"close-all"});
@@ -133,8 +133,8 @@ void BalloonFreedesktopTest::balloonReachesNotificationDaemon()
     for (const QString &line : FourLines)
         QVERIFY2(body.contains(line), qPrintable(line + QStringLiteral(" not in: ") + body));
 
-    tray.RestoreFromTray();
-    QVERIFY(!tray.InTray());
+    tray.restoreFromTray();
+    QVERIFY(!tray.inTray());
     QVERIFY(!area->trayIcon().isVisible());
 }
 

@@ -94,26 +94,26 @@ void SongAudioTest::songPlaysIntoSinkUntilStopTick()
         player = std::make_unique<QtMediaPlayer>();
     FakeAlertOptions options;
     LiveSettings settings;
-    settings.SongLengthSeconds = 60;
+    settings.songLengthSeconds = 60;
     SongAlert song(*player, options, settings, [&] { return programDir; });
 
-    song.StartSong();
+    song.startSong();
 
     QTRY_VERIFY_WITH_TIMEOUT(onePlayingStream(), 15000);
     if (auto *direct = dynamic_cast<QtMediaPlayer *>(player.get()))
         QVERIFY2(!direct->hasError(), qPrintable(direct->lastError()));
-    QVERIFY(song.SongPlaying());
+    QVERIFY(song.songPlaying());
 
     // The tick that ends the song lets go of the stream, not just pauses it.
-    settings.SongLengthSeconds = 0;
-    song.StopTimerTick();
-    QVERIFY(!song.SongPlaying());
+    settings.songLengthSeconds = 0;
+    song.stopTimerTick();
+    QVERIFY(!song.songPlaying());
     QTRY_VERIFY_WITH_TIMEOUT(ourStreams().isEmpty(), 15000);
 
     // The next song plays again from the start.
-    song.StartSong();
+    song.startSong();
     QTRY_VERIFY_WITH_TIMEOUT(onePlayingStream(), 15000);
-    song.StopTimerTick();
+    song.stopTimerTick();
     QTRY_VERIFY_WITH_TIMEOUT(ourStreams().isEmpty(), 15000);
 }
 
@@ -136,22 +136,22 @@ void SongAudioTest::unplayableFileStillFollowsFlagRules()
     QtMediaPlayer player;
     FakeAlertOptions options;
     LiveSettings settings;
-    settings.SongLengthSeconds = 3;
+    settings.songLengthSeconds = 3;
     SongAlert song(player, options, settings, [&] { return dir.path(); });
 
-    song.StartSong();
+    song.startSong();
 
     QTRY_VERIFY_WITH_TIMEOUT(player.hasError(), 15000);
     QVERIFY(ourStreams().isEmpty());
-    QVERIFY(song.SongPlaying());
+    QVERIFY(song.songPlaying());
     QVERIFY(song.stopTimerActive());
     for (int tick = 1; tick <= 3; ++tick)
-        song.StopTimerTick();
-    QVERIFY(song.SongPlaying());
-    song.StopTimerTick();
-    QVERIFY(!song.SongPlaying());
+        song.stopTimerTick();
+    QVERIFY(song.songPlaying());
+    song.stopTimerTick();
+    QVERIFY(!song.songPlaying());
     QVERIFY(!song.stopTimerActive());
-    QCOMPARE(song.SongTicks(), qint16(0));
+    QCOMPARE(song.songTicks(), qint16(0));
 }
 
 QTEST_GUILESS_MAIN(SongAudioTest)

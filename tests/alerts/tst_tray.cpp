@@ -42,11 +42,11 @@ void TrayTest::addRecordDescribesIconAndHidesWindow()
     RecordingTrayIcon icon;
     RecordingWindow window;
     Tray tray(icon, window);
-    QVERIFY(!tray.InTray());
+    QVERIFY(!tray.inTray());
 
-    tray.SendToTray();
+    tray.sendToTray();
 
-    QVERIFY(tray.InTray());
+    QVERIFY(tray.inTray());
     QCOMPARE(icon.kinds(), QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show});
     QCOMPARE(icon.calls.first().tooltip, window.title);
     const TrayTexts &d = tray.texts();
@@ -96,10 +96,10 @@ void TrayTest::balloonFillsInfoFieldsAndKeepsTheRest()
     RecordingTrayIcon icon;
     RecordingWindow window;
     Tray tray(icon, window);
-    tray.SendToTray();
+    tray.sendToTray();
     const TrayTexts added = tray.texts();
 
-    tray.ShowBalloon(FourLines, QStringLiteral("Update"), 1);
+    tray.showBalloon(FourLines, QStringLiteral("Update"), 1);
 
     QCOMPARE(icon.kinds(), (QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show, RecordingTrayIcon::Balloon}));
     const RecordingTrayIcon::Call &balloon = icon.calls.last();
@@ -115,7 +115,7 @@ void TrayTest::balloonFillsInfoFieldsAndKeepsTheRest()
     QVERIFY(!d.info.contains(QChar()));
 
     QCOMPARE(d.tip, added.tip);
-    QVERIFY(tray.InTray());
+    QVERIFY(tray.inTray());
 }
 
 void TrayTest::balloonTextsAreCutToTheirFields_data()
@@ -153,12 +153,12 @@ void TrayTest::restoreRequestBringsWindowBack()
     RecordingTrayIcon icon;
     RecordingWindow window;
     Tray tray(icon, window);
-    tray.SendToTray();
+    tray.sendToTray();
     window.steps.clear();
 
     icon.doubleClick();
 
-    QVERIFY(!tray.InTray());
+    QVERIFY(!tray.inTray());
     QCOMPARE(window.steps, QStringList{"showNormal"});
 }
 
@@ -189,22 +189,22 @@ void TrayTest::restoreShowsWindowThenRemovesIcon()
     RecordingTrayIcon icon;
     RecordingWindow window;
     Tray tray(icon, window);
-    tray.SendToTray();
+    tray.sendToTray();
     bool inTrayWhileShowing = false;
-    window.onShowNormal = [&] { inTrayWhileShowing = tray.InTray(); };
+    window.onShowNormal = [&] { inTrayWhileShowing = tray.inTray(); };
 
     icon.doubleClick();
 
     QCOMPARE(window.steps, (QStringList{"minimize", "hide", "showNormal"}));
     QVERIFY(inTrayWhileShowing);
     QCOMPARE(icon.kinds(), (QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show, RecordingTrayIcon::Hide}));
-    QVERIFY(!tray.InTray());
+    QVERIFY(!tray.inTray());
 
     // The desktop refusing the removal changes nothing about the flag.
     icon.answer = false;
-    tray.SendToTray();
-    tray.RestoreFromTray();
-    QVERIFY(!tray.InTray());
+    tray.sendToTray();
+    tray.restoreFromTray();
+    QVERIFY(!tray.inTray());
 }
 
 void TrayTest::withoutNotificationAreaWindowIsOnlyMinimised()
@@ -215,17 +215,17 @@ void TrayTest::withoutNotificationAreaWindowIsOnlyMinimised()
     RecordingWindow window;
     Tray tray(icon, window);
 
-    tray.WindowRestoredByUser();
+    tray.windowRestoredByUser();
     QVERIFY(window.steps.isEmpty());
 
-    tray.SendToTray();
+    tray.sendToTray();
     QCOMPARE(window.steps, QStringList{"minimize"});
-    QVERIFY(tray.InTray());
+    QVERIFY(tray.inTray());
     QCOMPARE(icon.kinds(), QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show});
 
     // Un-minimising from the task bar is the way back here.
-    tray.WindowRestoredByUser();
-    QVERIFY(!tray.InTray());
+    tray.windowRestoredByUser();
+    QVERIFY(!tray.inTray());
     QCOMPARE(window.steps, (QStringList{"minimize", "showNormal"}));
     QCOMPARE(icon.kinds(), (QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show, RecordingTrayIcon::Hide}));
 }
@@ -236,14 +236,14 @@ void TrayTest::restoreReportedByTheWindowItselfIsNotRepeated()
     RecordingWindow window;
     Tray tray(icon, window);
     // A real window reports its own change of state while being shown.
-    window.onShowNormal = [&] { tray.WindowRestoredByUser(); };
-    tray.SendToTray();
+    window.onShowNormal = [&] { tray.windowRestoredByUser(); };
+    tray.sendToTray();
 
     icon.doubleClick();
 
     QCOMPARE(window.steps.count(QStringLiteral("showNormal")), 1);
     QCOMPARE(icon.kinds(), (QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show, RecordingTrayIcon::Hide}));
-    QVERIFY(!tray.InTray());
+    QVERIFY(!tray.inTray());
 }
 
 void TrayTest::sendingAgainKeepsOneIconWithFreshTip()
@@ -252,15 +252,15 @@ void TrayTest::sendingAgainKeepsOneIconWithFreshTip()
     RecordingWindow window;
     Tray tray(area, window);
 
-    tray.SendToTray();
+    tray.sendToTray();
     window.title = QStringLiteral("Renamed");
-    tray.SendToTray();
+    tray.sendToTray();
 
-    QVERIFY(tray.InTray());
+    QVERIFY(tray.inTray());
     QVERIFY(area.trayIcon().isVisible());
     QCOMPARE(area.trayIcon().toolTip(), QStringLiteral("Renamed"));
     QVERIFY(!area.trayIcon().icon().isNull());
-    tray.RestoreFromTray();
+    tray.restoreFromTray();
     QVERIFY(!area.trayIcon().isVisible());
     // A balloon over an icon that is not there fails, as with the shell.
     QVERIFY(!area.showBalloon(QStringLiteral("Update"), FourLines, TrayIcon::BalloonIcon::Information, 1));
@@ -285,11 +285,11 @@ void TrayTest::qtAreaActivationsReachTheTray()
     QtTrayIcon area{QIcon()};
     RecordingWindow window;
     Tray tray(area, window);
-    tray.SendToTray();
+    tray.sendToTray();
 
     emit area.trayIcon().activated(QSystemTrayIcon::ActivationReason(reason));
 
-    QCOMPARE(tray.InTray(), !restores);
+    QCOMPARE(tray.inTray(), !restores);
     QCOMPARE(area.trayIcon().isVisible(), !restores);
 }
 

@@ -138,9 +138,9 @@ void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    tray.SendToTray();
+    tray.sendToTray();
 
-    QVERIFY(tray.InTray());
+    QVERIFY(tray.inTray());
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(area.trayIcon().isVisible());
     const QRect icon = iconPlace(area);
@@ -158,7 +158,7 @@ void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
     QTRY_VERIFY_WITH_TIMEOUT(!activations.isEmpty(), 10000);
     QCOMPARE(activations.first().first().value<QSystemTrayIcon::ActivationReason>(), QSystemTrayIcon::Trigger);
     QCOMPARE(restores.count(), 0);
-    QVERIFY(tray.InTray());
+    QVERIFY(tray.inTray());
     QVERIFY(!window.isVisible());
 
     // A double-click away from the single click (so the two do not pair up).
@@ -167,7 +167,7 @@ void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
     QCOMPARE(activations.last().first().value<QSystemTrayIcon::ActivationReason>(), QSystemTrayIcon::DoubleClick);
     QCOMPARE(restores.count(), 1);
     QVERIFY(!window.isMinimized());
-    QVERIFY(!tray.InTray());
+    QVERIFY(!tray.inTray());
     QVERIFY(!area.trayIcon().isVisible());
 }
 
@@ -176,10 +176,10 @@ void TrayDesktopTest::balloonShowsTitleFourLinesAndInformationIcon()
     QtTrayIcon area{QIcon()};
     MainWindowStandIn window;
     Tray tray(area, window);
-    tray.SendToTray();
+    tray.sendToTray();
     iconPlace(area);
 
-    tray.ShowBalloon(FourLines.join(QStringLiteral("\r\n")), QStringLiteral("Update"), 1);
+    tray.showBalloon(FourLines.join(QStringLiteral("\r\n")), QStringLiteral("Update"), 1);
 
     QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel("QBalloonTip"), 10000);
     const QWidget *balloon = visibleTopLevel("QBalloonTip");
@@ -189,7 +189,7 @@ void TrayDesktopTest::balloonShowsTitleFourLinesAndInformationIcon()
         QVERIFY2(texts.contains(line), qPrintable(line + QStringLiteral(" not in: ") + texts));
     QVERIFY(hasPixmapLabel(balloon));
 
-    tray.RestoreFromTray();
+    tray.restoreFromTray();
     QVERIFY(!area.trayIcon().isVisible());
 }
 

@@ -100,9 +100,9 @@ void MainWindowTest::firstStartStoresDefaultsAndGreets()
     QVERIFY(QFile::exists(QStringLiteral("Schools.txt")));
     QCOMPARE(p.watchList().count(), 0);
     QVERIFY(run.logText().endsWith(QStringLiteral("] Frostwick by Quennick is now running\n")));
-    QVERIFY(!p.tray().InTray());
-    QCOMPARE(p.liveSettings().CheckDelaySeconds, qint16(60));
-    QCOMPARE(p.liveSettings().SongLengthSeconds, qint16(60));
+    QVERIFY(!p.tray().inTray());
+    QCOMPARE(p.liveSettings().checkDelaySeconds, qint16(60));
+    QCOMPARE(p.liveSettings().songLengthSeconds, qint16(60));
     QVERIFY(p.checkTimer().isActive());
     QCOMPARE(p.checkTimer().interval(), 1000);
     QVERIFY(!p.song().stopTimerActive());
@@ -119,7 +119,7 @@ void MainWindowTest::startsInTheTrayWhenRunOnStartupIsOn()
     MainWindow &w = p.window();
     QVERIFY(p.start());
 
-    QVERIFY(p.tray().InTray());
+    QVERIFY(p.tray().inTray());
     QVERIFY(!w.isVisible());
     QVERIFY(!run.area->calls.isEmpty());
     QCOMPARE(run.area->calls.first().kind, RecordingTrayIcon::Show);
@@ -209,7 +209,7 @@ void MainWindowTest::checkForUpdatesAndTheTimerBothCheck()
     QCOMPARE(run.pages->calls(), 1);
     QVERIFY(run.logText().contains(QStringLiteral("] New Information!\n")));
     QVERIFY(run.logText().contains(QStringLiteral("] School Status: Closed\n")));
-    QCOMPARE(p.checkCycle().CheckTicks(), qint16(0));   // the menu leaves the count alone
+    QCOMPARE(p.checkCycle().checkTicks(), qint16(0));   // the menu leaves the count alone
 
     // The timer drives the same check: 61 ticks with the default delay.
     p.checkTimer().setInterval(1);
@@ -270,7 +270,7 @@ void MainWindowTest::closeQuestion()
                                       "backround?"));
     QCOMPARE(box.icon, int(QMessageBox::Question));
     QCOMPARE(ending.count(), ends ? 1 : 0);
-    QCOMPARE(p.tray().InTray(), !ends);
+    QCOMPARE(p.tray().inTray(), !ends);
     QCOMPARE(w.isVisible(), false);
     QCOMPARE(readBytes(QStringLiteral("Schools.txt")), QByteArray("edited elsewhere\r\n"));
 }
@@ -338,12 +338,12 @@ void MainWindowTest::restoringFromTheTaskbarWithoutATray()
     QVERIFY(p.start());
     w.show();
     p.sendToTray();
-    QVERIFY(p.tray().InTray());
+    QVERIFY(p.tray().inTray());
     QVERIFY(w.isMinimized());
     QVERIFY(w.isVisible());   // minimised, not hidden: the taskbar brings it back
 
     w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
-    QVERIFY(!p.tray().InTray());
+    QVERIFY(!p.tray().inTray());
     QCOMPARE(run.area->kinds().last(), RecordingTrayIcon::Hide);
 }
 

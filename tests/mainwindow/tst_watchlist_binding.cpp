@@ -20,7 +20,7 @@ namespace {
 
 class RecordingLog final : public LogSink {
 public:
-    void LogEntry(const LogSegments &segments) override
+    void logEntry(const LogSegments &segments) override
     {
         QString line;
         for (const LogSegment &s : segments)
@@ -101,7 +101,7 @@ void TestWatchListBinding::userEditsTheListThroughTheWidgets()
     }
     SchoolListFile file;
     Window w(file);
-    QVERIFY(w.list.LoadSchoolList());
+    QVERIFY(w.list.loadSchoolList());
     w.bind();
     QVERIFY(QTest::qWaitForWindowExposed(&w.top));
     QCOMPARE(w.rows(), QStringList{"Lincoln Elementary"});
@@ -172,7 +172,7 @@ void TestWatchListBinding::aFailedSaveIsShownOnce()
     // At Exit the failure is told again, in a box that waits for the user.
     ModalAnswer answer;
     answerNextModal(answer);
-    QVERIFY(!w.binding->SaveBeforeExit());
+    QVERIFY(!w.binding->saveBeforeExit());
     QVERIFY(answer.seen);
     QCOMPARE(answer.text, WatchListBinding::ExitSaveFailureText);
     QCOMPARE(answer.icon, int(QMessageBox::Critical));

@@ -160,8 +160,8 @@ void DamagedStateTest::handEditedSetting()
     QVERIFY2(!unexpected.seen, qPrintable(unexpected.text));
 
     QCOMPARE(storedSettings(), after.isEmpty() ? Defaults : after);
-    QCOMPARE(int(p.liveSettings().CheckDelaySeconds), checkDelaySeconds);
-    QCOMPARE(int(p.liveSettings().SongLengthSeconds), songLengthSeconds);
+    QCOMPARE(int(p.liveSettings().checkDelaySeconds), checkDelaySeconds);
+    QCOMPARE(int(p.liveSettings().songLengthSeconds), songLengthSeconds);
     QVERIFY(run.logText().endsWith(Program::greetingText() + u'\n'));
     // The list is neither touched nor lost by whatever the settings did.
     QCOMPARE(p.watchList().allEntries(), (QStringList{"Lincoln Elementary", "Riverton High"}));
@@ -228,9 +228,9 @@ void DamagedStateTest::unusableSettingsStore()
         QCOMPARE(box.icon, int(QMessageBox::Warning));
     }
     const bool ownValues = damage == u"read-only good";
-    QCOMPARE(int(p.liveSettings().CheckDelaySeconds), ownValues ? 30 : 60);
-    QCOMPARE(int(p.liveSettings().SongLengthSeconds), ownValues ? 90 : 60);
-    QCOMPARE(p.options().SongTitleText(), ownValues ? QStringLiteral("bell.wav") : QStringLiteral("frostwick.wma"));
+    QCOMPARE(int(p.liveSettings().checkDelaySeconds), ownValues ? 30 : 60);
+    QCOMPARE(int(p.liveSettings().songLengthSeconds), ownValues ? 90 : 60);
+    QCOMPARE(p.options().songTitleText(), ownValues ? QStringLiteral("bell.wav") : QStringLiteral("frostwick.wma"));
     if (damage.startsWith(u"read-only")) {
         QCOMPARE(readBytes(file), before);   // a store that refused writes kept its file
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
@@ -247,8 +247,8 @@ void DamagedStateTest::unusableSettingsStore()
     page->page = QStringLiteral("<a name=\"A\">A</a> &nbsp; TOP</a>\r\n\r\nRiverton High\r\nRiverton\r\nClosed\r\n6:05 AM\r\n");
     p.checkNow();
     QVERIFY(run.logText().contains(QStringLiteral("] School Status: Closed\n")));
-    p.watchList().SetSchoolText(QStringLiteral("Oak Hill"));
-    p.watchList().AddSchoolClicked();
+    p.watchList().setSchoolText(QStringLiteral("Oak Hill"));
+    p.watchList().addSchoolClicked();
     QCOMPARE(readBytes(QStringLiteral("Schools.txt")), QByteArray("Lincoln Elementary\r\nRiverton High\r\nOak Hill\r\n\r\n"));
 }
 
@@ -285,8 +285,8 @@ void DamagedStateTest::handEditedSchoolList()
     if (loaded.contains(QStringLiteral("Riverton High")))
         QVERIFY(run.logText().contains(QStringLiteral("] School Status: Closed\n")));
 
-    p.watchList().SetSchoolText(QStringLiteral("Oak Hill School"));
-    p.watchList().AddSchoolClicked();
+    p.watchList().setSchoolText(QStringLiteral("Oak Hill School"));
+    p.watchList().addSchoolClicked();
     QCOMPARE(readBytes(QStringLiteral("Schools.txt")), SchoolListFile::serialise(loaded + QStringList{"Oak Hill School"}));
     QCOMPARE(SchoolListFile().load(), std::optional<QStringList>(loaded + QStringList{"Oak Hill School"}));
 }

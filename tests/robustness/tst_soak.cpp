@@ -89,9 +89,9 @@ void SoakTest::twentyThousandChecksStayFlat()
 
     // Every check downloaded for both schools and knows the last status.
     QCOMPARE(downloads, 2 * Checks);
-    const qint32 known = p.statusTables().FindKnown(QStringLiteral("Lincoln Elementary"));
+    const qint32 known = p.statusTables().findKnown(QStringLiteral("Lincoln Elementary"));
     QVERIFY(known >= 0);
-    QCOMPARE(p.statusTables().KnownStatuses()[known].Status,
+    QCOMPARE(p.statusTables().knownStatuses()[known].Status,
              ((Checks - 1) / 2) % 2 ? QStringLiteral("Delayed 2 Hours") : QStringLiteral("Closed"));
     QVERIFY(clears > Checks / 20);
     QVERIFY(w.activityLog().countedLength() <= 5000);

@@ -7,7 +7,7 @@
 #include "platform/XdgSettingsStore.h"
 #include "monitor/LiveSettings.h"
 #include "platform/Messages.h"
-#include "settings/OptionsForm.h"
+#include "settings/OptionsModel.h"
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsTroubleNotice.h"
 #include "settings/StartupOption.h"
@@ -106,8 +106,8 @@ struct SettingsFixture {
     // The start-up as the main window runs it, settings part only.
     void startUp()
     {
-        if (!loader.LoadSettings())
-            loader.RecoverWithDefaults();
+        if (!loader.loadSettings())
+            loader.recoverWithDefaults();
     }
 
     QString stored(const StoredSetting &setting) { return StoredSettings::read(settingsStore, setting); }
@@ -149,7 +149,7 @@ struct SettingsFixture {
     SettingsTroubleNotice trouble{presenter};
     LiveSettings live;
     StartupOption startup;
-    OptionsForm options{settingsStore, live, presenter, trouble};
+    OptionsModel options{settingsStore, live, presenter, trouble};
     SettingsLoader loader{settingsStore, startup, options, live, trouble};
 };
 

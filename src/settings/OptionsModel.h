@@ -13,11 +13,11 @@ struct LiveSettings;
 // What the options window holds, without its widgets.
 struct OptionsFields {
     QString caption;
-    QString txtCheckingSeconds;
-    int chkPlaySong = 0;
-    int chkShowPopup = 0;
-    QString txtSongLength;
-    QString txtSongTitle;
+    QString checkDelayText;
+    int playSongState = 0;
+    int showPopupState = 0;
+    QString songLengthText;
+    QString songTitleText;
 };
 
 // The options window's fields and actions. Its fields are live settings:
@@ -32,10 +32,10 @@ struct OptionsFields {
 // A load that fails outside start-up (a stored box state that is not 0, 1
 // or 2, or a store that cannot be read) leaves the fields at the built-in
 // defaults and tells the user once through the trouble notice.
-class OptionsForm : public QObject, public AlertOptions {
+class OptionsModel : public QObject, public AlertOptions {
     Q_OBJECT
 public:
-    OptionsForm(SettingsStore &store, LiveSettings &live, Messages &messages,
+    OptionsModel(SettingsStore &store, LiveSettings &live, Messages &messages,
                 SettingsTroubleNotice &trouble, QObject *parent = nullptr);
 
     bool isCreated() const { return created; }
@@ -48,26 +48,26 @@ public:
     bool isShown() const { return shown; }
 
     // Field access as the rest of the program does it: creates the form first.
-    QString txtCheckingSeconds();
-    int chkPlaySong();
-    int chkShowPopup();
-    QString txtSongLength();
-    QString txtSongTitle();
-    void setTxtCheckingSeconds(const QString &text);
-    void setTxtSongLength(const QString &text);
-    void setTxtSongTitle(const QString &text);
+    QString checkDelayText();
+    int playSongState() override;
+    int showPopupState() override;
+    QString songLengthText();
+    QString songTitleText() override;
+    void setCheckDelayText(const QString &text);
+    void setSongLengthText(const QString &text);
+    void setSongTitleText(const QString &text);
     // Putting a new state into a box runs its click action. States other than 0, 1, 2 are ignored.
-    void setChkPlaySong(int state);
-    void setChkShowPopup(int state);
+    void setPlaySongState(int state);
+    void setShowPopupState(int state);
 
     // Store "1" for a checked box, "0" otherwise; nothing else.
-    void chkPlaySong_Click();
-    void chkShowPopup_Click();
+    void playSongClicked();
+    void showPopupClicked();
 
     // The Close button: checks delay, song length and song file in that order,
     // storing each that passes and stopping with a message at the first that
     // fails. When all pass, the two integers take the new values and the form hides.
-    bool Accept();
+    bool accept();
 
     // The Options command shows the form (creating it first); Close hides it.
     void show();
@@ -75,10 +75,6 @@ public:
     // The close box: unaccepted edits are lost, the stored values stay.
     void destroy();
 
-    // The check cycle's view of the alert options.
-    int PlaySongState() override { return chkPlaySong(); }
-    int ShowPopupState() override { return chkShowPopup(); }
-    QString SongTitleText() override { return txtSongTitle(); }
 
     // The built-in defaults, in memory only: no click actions, nothing stored.
     void useBuiltInDefaults();
