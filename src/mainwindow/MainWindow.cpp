@@ -68,13 +68,13 @@ QWidget *MainWindow::buildControls()
     auto place = [dpi](QWidget *w, const QRect &t) { w->setGeometry(twipsRect(t.x(), t.y(), t.width(), t.height(), dpi)); };
 
     logView->setParent(client);
-    place(logView, MainWindowLayout::SchoolInfo);
+    place(logView, MainWindowLayout::LogView);
 
     schoolList = new QListWidget(client);
     schoolList->setObjectName(QStringLiteral("CheckingSchools"));
     schoolList->setAccessibleName(QStringLiteral("Watched schools"));
     schoolList->setStyleSheet(QStringLiteral("QListWidget { background: black; color: white; border: 1px solid #808080; }"));
-    place(schoolList, MainWindowLayout::CheckingSchools);
+    place(schoolList, MainWindowLayout::SchoolList);
 
     schoolEdit = new QLineEdit(client);
     schoolEdit->setObjectName(QStringLiteral("txtSchool"));
@@ -89,19 +89,19 @@ QWidget *MainWindow::buildControls()
     addButton = new QPushButton(QStringLiteral("Add School"), client);
     addButton->setObjectName(QStringLiteral("AddSchool"));
     addButton->setStyleSheet(whiteFace);
-    place(addButton, MainWindowLayout::AddSchool);
+    place(addButton, MainWindowLayout::AddButton);
 
     removeButton = new QPushButton(QStringLiteral("Remove School"), client);
     removeButton->setObjectName(QStringLiteral("RemoveSchool"));
     removeButton->setStyleSheet(whiteFace);
-    place(removeButton, MainWindowLayout::RemoveSchool);
+    place(removeButton, MainWindowLayout::RemoveButton);
 
     startupBox = new QCheckBox(QStringLiteral("Run on Startup"), client);
     startupBox->setObjectName(QStringLiteral("Startup"));
     // Only the caption's colour is styled: the box keeps its light face and
     // visible check mark over the window's black.
     startupBox->setStyleSheet(QStringLiteral("QCheckBox { color: white; }"));
-    place(startupBox, MainWindowLayout::Startup);
+    place(startupBox, MainWindowLayout::StartupBox);
 
     // The log comes first for a screen reader and the keyboard, then the
     // watch list and its controls.

@@ -143,9 +143,9 @@ void MainWindowTest::layoutFollowsTheTwipsTable()
         const char *name;
         QRect twips;
     } controls[] = {
-        {"CheckingSchools", MainWindowLayout::CheckingSchools}, {"txtSchool", MainWindowLayout::SchoolText},
-        {"AddSchool", MainWindowLayout::AddSchool},             {"RemoveSchool", MainWindowLayout::RemoveSchool},
-        {"Startup", MainWindowLayout::Startup},
+        {"CheckingSchools", MainWindowLayout::SchoolList}, {"txtSchool", MainWindowLayout::SchoolText},
+        {"AddSchool", MainWindowLayout::AddButton},             {"RemoveSchool", MainWindowLayout::RemoveButton},
+        {"Startup", MainWindowLayout::StartupBox},
     };
     for (const auto &c : controls) {
         auto *widget = w.findChild<QWidget *>(QLatin1String(c.name));
