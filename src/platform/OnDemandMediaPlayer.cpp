@@ -3,7 +3,7 @@
 #include "platform/ProgramModules.h"
 
 OnDemandMediaPlayer::OnDemandMediaPlayer(QStringList folders)
-    : player(OnDemandModule::mediaFileName(), std::move(folders), FROSTWICK_MEDIA_FACTORY)
+    : player(OnDemandModule::mediaFileName(), std::move(folders), FROSTWICK_MEDIA_FACTORY, "media")
 {
 }
 

@@ -48,8 +48,9 @@ class OnDemandObject {
 public:
     using Factory = Interface *(*)(const char *programVersion);
 
-    OnDemandObject(QString fileName, QStringList folders, const char *factory)
-        : module(std::move(fileName), std::move(folders)), factory(factory)
+    // `what` names the module in the warning ("download", "media").
+    OnDemandObject(QString fileName, QStringList folders, const char *factory, const char *what)
+        : module(std::move(fileName), std::move(folders)), factory(factory), what(what)
     {
     }
 
@@ -61,7 +62,7 @@ public:
             if (auto make = reinterpret_cast<Factory>(module.resolve(factory))) {
                 object.reset(make(FROSTWICK_VERSION));
                 if (!object)
-                    qWarning("The module %s belongs to another version of the program", factory);
+                    qWarning("The %s module belongs to another version of the program", what);
             }
         }
         return object.get();
@@ -73,6 +74,7 @@ public:
 private:
     OnDemandModule module;
     const char *factory;
+    const char *what;
     std::unique_ptr<Interface> object;
     bool tried = false;
 };

@@ -3,7 +3,7 @@
 #include "platform/ProgramModules.h"
 
 OnDemandPageSource::OnDemandPageSource(QStringList folders)
-    : source(OnDemandModule::downloadFileName(), std::move(folders), FROSTWICK_DOWNLOAD_FACTORY)
+    : source(OnDemandModule::downloadFileName(), std::move(folders), FROSTWICK_DOWNLOAD_FACTORY, "download")
 {
 }
 
