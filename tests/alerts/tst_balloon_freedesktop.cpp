@@ -43,6 +43,14 @@ bool busNameOwned(const QString &name)
     return reply.contains(QStringLiteral("boolean true"));
 }
 
+bool busAnswers()
+{
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+        && !commandOutput(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                                        "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"})
+                .isEmpty();
+}
+
 int displayedCount()
 {
     return commandOutput(QStringLiteral("dunstctl"), {"count", "displayed"}).trimmed().toInt();
@@ -65,7 +73,7 @@ QList<QPair<QString, QString>> history()
 
 } // namespace
 
-class BalloonFreedesktopTest : public QObject {
+class BalloonFreedesktopTest : public ComponentTest {
     Q_OBJECT
 public:
     explicit BalloonFreedesktopTest(bool onDisplay) : onDisplay(onDisplay) {}
@@ -85,9 +93,13 @@ void BalloonFreedesktopTest::initTestCase()
 {
     FROSTWICK_SKIP_WITHOUT_DESKTOP(onDisplay);
     for (const char *program : {"status-notifier-watcher", "gtk-sni-tray-standalone", "dunst", "dunstctl", "dbus-send"}) {
-        if (!DesktopProcess::installed(QString::fromLatin1(program)))
-            QSKIP(qPrintable(QStringLiteral("needs %1 (scripts/install-deps --test)").arg(QLatin1String(program))));
+        FROSTWICK_REQUIRE_COMPONENT(DesktopProcess::installed(QString::fromLatin1(program)),
+                                    QStringLiteral("needs %1 for the tray host and the notification daemon "
+                                                   "(scripts/install-deps --test)")
+                                        .arg(QLatin1String(program)));
     }
+    FROSTWICK_REQUIRE_COMPONENT(busAnswers(), QStringLiteral("no session bus answers at DBUS_SESSION_BUS_ADDRESS=\"%1\"")
+                                                  .arg(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")));
     QVERIFY(!busNameOwned(QStringLiteral("org.kde.StatusNotifierWatcher")));
     QVERIFY(!busNameOwned(QStringLiteral("org.freedesktop.Notifications")));
 

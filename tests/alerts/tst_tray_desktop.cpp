@@ -82,7 +82,7 @@ bool click(QPoint at, int button, int times)
 
 } // namespace
 
-class TrayDesktopTest : public QObject {
+class TrayDesktopTest : public ComponentTest {
     Q_OBJECT
 public:
     explicit TrayDesktopTest(bool onDisplay) : onDisplay(onDisplay) {}
@@ -107,8 +107,9 @@ private:
 void TrayDesktopTest::initTestCase()
 {
     FROSTWICK_SKIP_WITHOUT_DESKTOP(onDisplay);
-    if (!DesktopProcess::installed(QStringLiteral("trayer")) || !DesktopProcess::installed(QStringLiteral("xdotool")))
-        QSKIP("needs trayer and xdotool (scripts/install-deps --test)");
+    FROSTWICK_REQUIRE_COMPONENT(DesktopProcess::installed(QStringLiteral("trayer"))
+                                    && DesktopProcess::installed(QStringLiteral("xdotool")),
+                                QStringLiteral("no tray host: needs trayer and xdotool (scripts/install-deps --test)"));
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     QVERIFY(trayer.start(QStringLiteral("trayer"),
                          {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
