@@ -6,11 +6,11 @@
 #include <QTest>
 
 // A test of a real component: an X server, a session bus, a tray host, a
-// notification daemon, a sound server. Where one is not there the test is
-// skipped, and the executable ends with SkipExitCode (CTest's
-// SKIP_RETURN_CODE, see cmake/FrostwickTest.cmake), so CTest shows it as
-// skipped and not as passed. Under CI=true a missing component fails the test
-// with its reason: there the machine is meant to have everything.
+// notification daemon, a sound server. Where one is not there, or does not
+// come up, the test is skipped, and the executable ends with SkipExitCode
+// (CTest's SKIP_RETURN_CODE, see cmake/FrostwickTest.cmake), so CTest shows
+// it as skipped and not as passed. Under CI=true a missing component fails
+// the test with its reason: there the machine is meant to have everything.
 class ComponentTest : public QObject {
 public:
     static constexpr int SkipExitCode = 77;

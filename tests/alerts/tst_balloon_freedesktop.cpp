@@ -112,14 +112,17 @@ void BalloonFreedesktopTest::initTestCase()
             "[urgency_low]\n    timeout = 0\n[urgency_normal]\n    timeout = 0\n[urgency_critical]\n    timeout = 0\n");
     f.close();
     QVERIFY(dunst.start(QStringLiteral("dunst"), {"-config", config}));
-    QTRY_VERIFY2_WITH_TIMEOUT(busNameOwned(QStringLiteral("org.freedesktop.Notifications")),
-                              "the notification daemon (dunst) did not come up on the session bus", 15000);
+    FROSTWICK_REQUIRE_COMPONENT(
+        QTest::qWaitFor([] { return busNameOwned(QStringLiteral("org.freedesktop.Notifications")); }, 15000),
+        QStringLiteral("the notification daemon (dunst) did not come up on the session bus in 15 s"));
 
     QVERIFY(watcher.start(QStringLiteral("status-notifier-watcher"), {}));
-    QTRY_VERIFY2_WITH_TIMEOUT(busNameOwned(QStringLiteral("org.kde.StatusNotifierWatcher")),
-                              "the StatusNotifier watcher did not come up on the session bus", 15000);
+    FROSTWICK_REQUIRE_COMPONENT(
+        QTest::qWaitFor([] { return busNameOwned(QStringLiteral("org.kde.StatusNotifierWatcher")); }, 15000),
+        QStringLiteral("the StatusNotifier watcher did not come up on the session bus in 15 s"));
     QVERIFY(host.start(QStringLiteral("gtk-sni-tray-standalone"), {"--top", "--end"}));
-    QTRY_VERIFY2_WITH_TIMEOUT(hostRegistered(), "the tray host (gtk-sni-tray-standalone) did not register", 20000);
+    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor(hostRegistered, 20000),
+                                QStringLiteral("the tray host (gtk-sni-tray-standalone) did not register in 20 s"));
 }
 
 void BalloonFreedesktopTest::balloonReachesNotificationDaemon()

@@ -114,8 +114,8 @@ void TrayDesktopTest::initTestCase()
     QVERIFY(trayer.start(QStringLiteral("trayer"),
                          {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
                           QString::number(TrayerWidth), "--height", QString::number(TrayerHeight)}));
-    QTRY_VERIFY2_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(),
-                              "the tray host (trayer) did not come up on the display", 15000);
+    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000),
+                                QStringLiteral("the tray host (trayer) did not come up on the display in 15 s"));
 }
 
 // Until the host has embedded the icon, Qt places it at the screen's origin;
