@@ -43,6 +43,14 @@ bool busNameOwned(const QString &name)
     return reply.contains(QStringLiteral("boolean true"));
 }
 
+bool busAnswers()
+{
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+        && !commandOutput(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                                        "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"})
+                .isEmpty();
+}
+
 int displayedCount()
 {
     return commandOutput(QStringLiteral("dunstctl"), {"count", "displayed"}).trimmed().toInt();
@@ -65,7 +73,7 @@ QList<QPair<QString, QString>> history()
 
 } // namespace
 
-class BalloonFreedesktopTest : public QObject {
+class BalloonFreedesktopTest : public ComponentTest {
     Q_OBJECT
 public:
     explicit BalloonFreedesktopTest(bool onDisplay) : onDisplay(onDisplay) {}
@@ -85,9 +93,13 @@ void BalloonFreedesktopTest::initTestCase()
 {
     FROSTWICK_SKIP_WITHOUT_DESKTOP(onDisplay);
     for (const char *program : {"status-notifier-watcher", "gtk-sni-tray-standalone", "dunst", "dunstctl", "dbus-send"}) {
-        if (!DesktopProcess::installed(QString::fromLatin1(program)))
-            QSKIP(qPrintable(QStringLiteral("needs %1 (scripts/install-deps --test)").arg(QLatin1String(program))));
+        FROSTWICK_REQUIRE_COMPONENT(DesktopProcess::installed(QString::fromLatin1(program)),
+                                    QStringLiteral("needs %1 for the tray host and the notification daemon "
+                                                   "(scripts/install-deps --test)")
+                                        .arg(QLatin1String(program)));
     }
+    FROSTWICK_REQUIRE_COMPONENT(busAnswers(), QStringLiteral("no session bus answers at DBUS_SESSION_BUS_ADDRESS=\"%1\"")
+                                                  .arg(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")));
     QVERIFY(!busNameOwned(QStringLiteral("org.kde.StatusNotifierWatcher")));
     QVERIFY(!busNameOwned(QStringLiteral("org.freedesktop.Notifications")));
 
@@ -100,12 +112,17 @@ void BalloonFreedesktopTest::initTestCase()
             "[urgency_low]\n    timeout = 0\n[urgency_normal]\n    timeout = 0\n[urgency_critical]\n    timeout = 0\n");
     f.close();
     QVERIFY(dunst.start(QStringLiteral("dunst"), {"-config", config}));
-    QTRY_VERIFY_WITH_TIMEOUT(busNameOwned(QStringLiteral("org.freedesktop.Notifications")), 15000);
+    FROSTWICK_REQUIRE_COMPONENT(
+        QTest::qWaitFor([] { return busNameOwned(QStringLiteral("org.freedesktop.Notifications")); }, 15000),
+        QStringLiteral("the notification daemon (dunst) did not come up on the session bus in 15 s"));
 
     QVERIFY(watcher.start(QStringLiteral("status-notifier-watcher"), {}));
-    QTRY_VERIFY_WITH_TIMEOUT(busNameOwned(QStringLiteral("org.kde.StatusNotifierWatcher")), 15000);
+    FROSTWICK_REQUIRE_COMPONENT(
+        QTest::qWaitFor([] { return busNameOwned(QStringLiteral("org.kde.StatusNotifierWatcher")); }, 15000),
+        QStringLiteral("the StatusNotifier watcher did not come up on the session bus in 15 s"));
     QVERIFY(host.start(QStringLiteral("gtk-sni-tray-standalone"), {"--top", "--end"}));
-    QTRY_VERIFY_WITH_TIMEOUT(hostRegistered(), 20000);
+    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor(hostRegistered, 20000),
+                                QStringLiteral("the tray host (gtk-sni-tray-standalone) did not register in 20 s"));
 }
 
 void BalloonFreedesktopTest::balloonReachesNotificationDaemon()

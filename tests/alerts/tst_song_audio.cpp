@@ -3,6 +3,7 @@
 // pactl, picked out by this process's id.
 
 #include "AlertFakes.h"
+#include "ComponentTest.h"
 #include "RecordingAlerts.h"
 #include "DesktopProcess.h"
 
@@ -47,15 +48,28 @@ bool onePlayingStream()
     return streams.size() == 1 && !streams.first().corked;
 }
 
-bool soundServerAnswers()
+// Why the sound server of tests/support/desktop-session cannot be used, or
+// "" when it answers.
+QString soundServerProblem()
 {
-    return !qEnvironmentVariableIsEmpty("PULSE_SERVER") && DesktopProcess::installed(QStringLiteral("pactl"))
-        && !commandOutput(QStringLiteral("pactl"), {"info"}).isEmpty();
+    const QString server = qEnvironmentVariable("PULSE_SERVER");
+    if (server.isEmpty()) {
+        const QString failed = qEnvironmentVariable("FROSTWICK_SOUND_SERVER_ERROR");
+        if (!failed.isEmpty())
+            return QStringLiteral("the sound server of tests/support/desktop-session did not start: ") + failed;
+        return QStringLiteral("no sound server: PULSE_SERVER is not set; run under tests/support/desktop-session "
+                              "(scripts/test does)");
+    }
+    if (!DesktopProcess::installed(QStringLiteral("pactl")))
+        return QStringLiteral("needs pactl (scripts/install-deps --test)");
+    if (commandOutput(QStringLiteral("pactl"), {"info"}).isEmpty())
+        return QStringLiteral("the sound server at PULSE_SERVER=%1 does not answer `pactl info`").arg(server);
+    return QString();
 }
 
 } // namespace
 
-class SongAudioTest : public QObject {
+class SongAudioTest : public ComponentTest {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -67,8 +81,8 @@ private slots:
 
 void SongAudioTest::initTestCase()
 {
-    if (!soundServerAnswers())
-        QSKIP("needs the sound server of tests/support/desktop-session (scripts/test runs the suite inside it)");
+    const QString problem = soundServerProblem();
+    FROSTWICK_REQUIRE_COMPONENT(problem.isEmpty(), problem);
     QVERIFY(ourStreams().isEmpty());
 }
 
@@ -154,5 +168,5 @@ void SongAudioTest::unplayableFileStillFollowsFlagRules()
     QCOMPARE(song.songTicks(), qint16(0));
 }
 
-QTEST_GUILESS_MAIN(SongAudioTest)
+FROSTWICK_COMPONENT_TEST_MAIN_GUILESS(SongAudioTest)
 #include "tst_song_audio.moc"

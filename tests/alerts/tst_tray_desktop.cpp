@@ -83,7 +83,7 @@ bool click(QPoint at, int button, int times)
 
 } // namespace
 
-class TrayDesktopTest : public QObject {
+class TrayDesktopTest : public ComponentTest {
     Q_OBJECT
 public:
     explicit TrayDesktopTest(bool onDisplay) : onDisplay(onDisplay) {}
@@ -108,13 +108,15 @@ private:
 void TrayDesktopTest::initTestCase()
 {
     FROSTWICK_SKIP_WITHOUT_DESKTOP(onDisplay);
-    if (!DesktopProcess::installed(QStringLiteral("trayer")) || !DesktopProcess::installed(QStringLiteral("xdotool")))
-        QSKIP("needs trayer and xdotool (scripts/install-deps --test)");
+    FROSTWICK_REQUIRE_COMPONENT(DesktopProcess::installed(QStringLiteral("trayer"))
+                                    && DesktopProcess::installed(QStringLiteral("xdotool")),
+                                QStringLiteral("no tray host: needs trayer and xdotool (scripts/install-deps --test)"));
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     QVERIFY(trayer.start(QStringLiteral("trayer"),
                          {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
                           QString::number(TrayerWidth), "--height", QString::number(TrayerHeight)}));
-    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
+    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000),
+                                QStringLiteral("the tray host (trayer) did not come up on the display in 15 s"));
 }
 
 // Until the host has embedded the icon, Qt places it at the screen's origin;
