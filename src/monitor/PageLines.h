@@ -75,11 +75,12 @@ qsizetype findLine(View<Ch> text, qsizetype from, View<Ch> line)
 {
     const qsizetype size = qsizetype(line.size());
     auto endsAt = [&](qsizetype at) { return at == qsizetype(text.size()) || lineBreakAt(text, at); };
+    // A text holding CR LF is two lines: it is never a whole line.
+    static constexpr Ch crlf[] = {Ch('\r'), Ch('\n')};
+    if (line.find(View<Ch>(crlf, 2)) != View<Ch>::npos)
+        return NotFound;
     if (text.substr(size_t(from)).substr(0, line.size()) == line && endsAt(from + size))
         return from;
-    // A line holding CR LF is two lines: such a name is never a whole line.
-    if (line.find(View<Ch>(std::basic_string<Ch>{Ch('\r'), Ch('\n')})) != View<Ch>::npos)
-        return NotFound;
     std::basic_string<Ch> needle{Ch('\r'), Ch('\n')};
     needle.append(line);
     for (qsizetype at = find(text, from, needle); at != NotFound; at = find(text, at + 2, needle)) {

@@ -12,6 +12,18 @@ OnDemandPageSource::~OnDemandPageSource() = default;
 
 QString OnDemandPageSource::OpenURL(const QString &address)
 {
+    PageSource *loaded = sourceOnce();
+    return loaded ? loaded->OpenURL(address) : QString();
+}
+
+PageBody OnDemandPageSource::OpenBody(const QString &address)
+{
+    PageSource *loaded = sourceOnce();
+    return loaded ? loaded->OpenBody(address) : PageBody();
+}
+
+PageSource *OnDemandPageSource::sourceOnce()
+{
     if (!tried) {
         tried = true;
         if (auto make = reinterpret_cast<FrostwickPageSourceFactory>(module.resolve(FROSTWICK_DOWNLOAD_FACTORY))) {
@@ -20,5 +32,5 @@ QString OnDemandPageSource::OpenURL(const QString &address)
                 qWarning("The download module belongs to another version of the program");
         }
     }
-    return source ? source->OpenURL(address) : QString();
+    return source.get();
 }

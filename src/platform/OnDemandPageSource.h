@@ -16,11 +16,14 @@ public:
     ~OnDemandPageSource() override;
 
     QString OpenURL(const QString &address) override;
+    PageBody OpenBody(const QString &address) override;
 
     // Whether the module has been loaded and made its download.
     bool loaded() const { return source != nullptr; }
 
 private:
+    PageSource *sourceOnce();   // loads the module at the first call
+
     OnDemandModule module;
     std::unique_ptr<PageSource> source;
     bool tried = false;
