@@ -47,26 +47,27 @@ namespace PageCleaning {
 
 struct Replacement {
     std::string_view find;
-    bool lineBreak;   // replaced with CR LF rather than removed
+    std::u16string_view find16;   // the same, as UTF-16
+    bool lineBreak;               // replaced with CR LF rather than removed
 };
 
 inline constexpr std::array<Replacement, 16> Replacements{{
-    {"<b>", false},
-    {"</b>", false},
-    {"<i>", false},
-    {"</i>", false},
-    {"<strong>", false},
-    {"</strong>", false},
-    {"<span class=\"small\">", false},
-    {"</span>", false},
-    {"<a href=\"#\">", false},
-    {"</p>", false},
-    {"<div class=\"small\">", true},
-    {"<div class=\"medium\">", true},
-    {"<div class=\"large\">", true},
-    {"</div>", false},
-    {"<br>", true},
-    {"<p>", true},
+    {"<b>", u"<b>", false},
+    {"</b>", u"</b>", false},
+    {"<i>", u"<i>", false},
+    {"</i>", u"</i>", false},
+    {"<strong>", u"<strong>", false},
+    {"</strong>", u"</strong>", false},
+    {"<span class=\"small\">", u"<span class=\"small\">", false},
+    {"</span>", u"</span>", false},
+    {"<a href=\"#\">", u"<a href=\"#\">", false},
+    {"</p>", u"</p>", false},
+    {"<div class=\"small\">", u"<div class=\"small\">", true},
+    {"<div class=\"medium\">", u"<div class=\"medium\">", true},
+    {"<div class=\"large\">", u"<div class=\"large\">", true},
+    {"</div>", u"</div>", false},
+    {"<br>", u"<br>", true},
+    {"<p>", u"<p>", true},
 }};
 
 enum class SegmentKind { Inert, Pattern, Undecided };
@@ -75,6 +76,41 @@ struct Segment {
     SegmentKind kind;
     int pattern = -1;   // index into Replacements when kind is Pattern
 };
+
+template <class Ch>
+unsigned unit(Ch c)
+{
+    if constexpr (sizeof(Ch) == 1)
+        return static_cast<unsigned char>(c);
+    else
+        return static_cast<unsigned>(c);
+}
+
+template <class Ch>
+const Ch *unitsOf(const Replacement &r)
+{
+    if constexpr (sizeof(Ch) == 1)
+        return r.find.data();
+    else
+        return r.find16.data();
+}
+
+template <class Ch>
+bool sameUnits(const Ch *a, const Ch *b, qsizetype count)
+{
+    return std::memcmp(a, b, size_t(count) * sizeof(Ch)) == 0;
+}
+
+// What `text` makes of the one pattern it could still be.
+template <class Ch>
+Q_ALWAYS_INLINE Segment against(const Ch *text, qsizetype size, int index)
+{
+    const Replacement &r = Replacements[index];
+    const qsizetype length = qsizetype(r.find.size());
+    if (size >= length)
+        return {sameUnits(text, unitsOf<Ch>(r), length) ? SegmentKind::Pattern : SegmentKind::Inert, index};
+    return {sameUnits(text, unitsOf<Ch>(r), size) ? SegmentKind::Undecided : SegmentKind::Inert};
+}
 
 // The patterns a segment can begin with, by the unit after its '<'.
 inline std::pair<const int *, int> candidatesAfterOpen(unsigned second)
@@ -98,37 +134,62 @@ inline std::pair<const int *, int> candidatesAfterOpen(unsigned second)
     }
 }
 
+// Against every pattern of its group, for segments too short to tell them apart.
 template <class Ch>
-unsigned unit(Ch c)
+Segment againstAll(const Ch *text, qsizetype size)
 {
-    if constexpr (sizeof(Ch) == 1)
-        return static_cast<unsigned char>(c);
-    else
-        return static_cast<unsigned>(c);
-}
-
-// `text` (of `size` units) starts with '<' and holds no other '<'.
-template <class Ch>
-Segment classify(const Ch *text, qsizetype size)
-{
-    if (size == 1)
-        return {SegmentKind::Undecided};
     bool prefixOfSome = false;
     const auto [candidates, count] = candidatesAfterOpen(unit(text[1]));
     for (int c = 0; c < count; ++c) {
-        const int index = candidates[c];
-        const std::string_view find = Replacements[index].find;
-        const qsizetype common = std::min(size, qsizetype(find.size()));
-        qsizetype k = 2;   // '<' and the second unit are already known to agree
-        while (k < common && unit(text[k]) == static_cast<unsigned char>(find[k]))
-            ++k;
-        if (k < common)
-            continue;
-        if (common == qsizetype(find.size()))
-            return {SegmentKind::Pattern, index};
-        prefixOfSome = true;
+        const Segment segment = against(text, size, candidates[c]);
+        if (segment.kind == SegmentKind::Pattern)
+            return segment;
+        prefixOfSome = prefixOfSome || segment.kind == SegmentKind::Undecided;
     }
     return {prefixOfSome ? SegmentKind::Undecided : SegmentKind::Inert};
+}
+
+// `text` (of `size` units) starts with '<' and holds no other '<'. The
+// patterns of one group differ at one known place (the third unit, the fourth
+// of "</s", the thirteenth of the divisions), so a segment long enough to
+// reach it has at most one pattern left to compare with.
+template <class Ch>
+Q_ALWAYS_INLINE Segment classify(const Ch *text, qsizetype size)
+{
+    if (size < 3)
+        return size == 1 ? Segment{SegmentKind::Undecided} : againstAll(text, size);
+    const unsigned third = unit(text[2]);
+    switch (unit(text[1])) {
+    case 'b':
+        return third == '>' ? against(text, size, 0) : third == 'r' ? against(text, size, 14) : Segment{SegmentKind::Inert};
+    case '/':
+        switch (third) {
+        case 'b': return against(text, size, 1);
+        case 'i': return against(text, size, 3);
+        case 'p': return against(text, size, 9);
+        case 'd': return against(text, size, 13);
+        case 's':
+            if (size < 4)
+                return againstAll(text, size);
+            return unit(text[3]) == 't' ? against(text, size, 5)
+                 : unit(text[3]) == 'p' ? against(text, size, 7) : Segment{SegmentKind::Inert};
+        default: return {SegmentKind::Inert};
+        }
+    case 'i': return against(text, size, 2);
+    case 's':
+        return third == 't' ? against(text, size, 4) : third == 'p' ? against(text, size, 6) : Segment{SegmentKind::Inert};
+    case 'a': return against(text, size, 8);
+    case 'p': return against(text, size, 15);
+    case 'd': {
+        if (size < 13)
+            return againstAll(text, size);
+        const unsigned which = unit(text[12]);
+        return which == 's' ? against(text, size, 10)
+             : which == 'm' ? against(text, size, 11)
+             : which == 'l' ? against(text, size, 12) : Segment{SegmentKind::Inert};
+    }
+    default: return {SegmentKind::Inert};
+    }
 }
 
 inline bool isBarrier(Segment segment)
@@ -180,34 +241,35 @@ std::basic_string<Ch> cleanLiterally(const Ch *text, qsizetype size)
 
 // Cleans [begin, end) into `out`, which has room for end - begin units (no
 // replacement is longer than what it replaces); answers the end of what was
-// written. `nextOpen(from, end)` answers the first '<' in [from, end), or end.
-// It is called over consecutive ranges that together cover every unit of the
-// text other than the segments' opening '<'s, each exactly once, so a scanner
-// can look at every unit in passing.
+// written. `scan.nextOpen(from)` answers the first '<' in [from, end), or
+// end; it is called with ever larger `from`, over consecutive ranges that
+// together cover every unit of the text other than the segments' opening
+// '<'s, each exactly once, so a scanner can look at every unit in passing.
+// `scan.copy(out, from, count)` copies units of the text.
 template <class Ch, class Scanner>
-Ch *clean(const Ch *const begin, const Ch *const end, Ch *out, Scanner &nextOpen)
+Ch *clean(const Ch *const begin, const Ch *const end, Ch *out, Scanner &scan)
 {
-    const Ch *position = nextOpen(begin, end);
-    out = put(out, begin, position - begin);
+    const Ch *position = scan.nextOpen(begin);
+    out = scan.copy(out, begin, position - begin);
     while (position < end) {
-        const Ch *segmentEnd = nextOpen(position + 1, end);
+        const Ch *segmentEnd = scan.nextOpen(position + 1);
         const Segment segment = classify(position, segmentEnd - position);
         switch (segment.kind) {
         case SegmentKind::Inert:
-            out = put(out, position, segmentEnd - position);
+            out = scan.copy(out, position, segmentEnd - position);
             break;
         case SegmentKind::Pattern: {
             const Replacement &r = Replacements[segment.pattern];
             if (r.lineBreak)
                 out = putLineBreak(out);
             const Ch *rest = position + r.find.size();
-            out = put(out, rest, segmentEnd - rest);
+            out = scan.copy(out, rest, segmentEnd - rest);
             break;
         }
         case SegmentKind::Undecided: {
             while (segmentEnd < end) {
                 const Ch *start = segmentEnd;
-                segmentEnd = nextOpen(start + 1, end);
+                segmentEnd = scan.nextOpen(start + 1);
                 if (isBarrier(classify(start, segmentEnd - start)))
                     break;
             }

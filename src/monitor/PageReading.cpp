@@ -58,43 +58,91 @@ LineSpan lineAt(View<Ch> text, qsizetype start)
     return {start, end, end == qsizetype(text.size()) ? PageLines::NotFound : end + 2};
 }
 
-// Finds the next '<' for the cleaning, sixteen bytes at a time, and checks
-// every byte it passes for UTF-8 on the way: a range with no byte above 0x7F
-// is valid as it is, and since no UTF-8 sequence holds a '<', the page is
-// valid exactly when every range between its '<'s is.
+// Finds the '<'s for the cleaning sixteen bytes at a time, and checks every
+// byte it passes for UTF-8 on the way: a range with no byte above 0x7F is
+// valid as it is, and since no UTF-8 sequence holds a '<', the page is valid
+// exactly when every range between its '<'s is. Copies of up to sixteen
+// bytes are one vector move; the output has Padding bytes of room beyond the
+// page's own length for it.
 class ByteScanner {
 public:
-    explicit ByteScanner(bool checkUtf8) : checking(checkUtf8) {}
+    static constexpr qsizetype Padding = 16;
 
-    const char *operator()(const char *from, const char *end)
+    ByteScanner(const char *begin, const char *end, char *outEnd, bool checkUtf8)
+        : begin(begin), end(end), outEnd(outEnd), checking(checkUtf8)
     {
+    }
+
+    const char *nextOpen(const char *from)
+    {
+#ifdef FROSTWICK_READING_SSE2
+        // The blocks start at `begin`; `from` lies in the current block or
+        // at the start of the next, since every call starts one past the
+        // last '<' found.
+        bool high = false;
+        qsizetype at = from - begin;
+        for (;;) {
+            const qsizetype offset = at - block;
+            if (offset < 16) {
+                const unsigned ahead = ~0u << offset;
+                const unsigned opens = blockOpens & ahead;
+                const int next = opens ? std::countr_zero(opens) : 16;
+                if (blockHighs != 0)   // rare on a page of markup
+                    high = high || (blockHighs & ahead & ((1u << next) - 1)) != 0;
+                if (opens)
+                    return checked(from, begin + block + next, high);
+            }
+            if ((end - begin) - block <= 16)
+                return checked(from, end, high);
+            block += 16;
+            load();
+            at = std::max(at, block);
+        }
+#else
         const char *p = from;
         bool high = false;
-#ifdef FROSTWICK_READING_SSE2
-        const __m128i open = _mm_set1_epi8('<');
-        while (end - p >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const unsigned opens = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)));
-            const unsigned highs = unsigned(_mm_movemask_epi8(v));
-            if (opens != 0) {
-                const int at = std::countr_zero(opens);
-                high = high || (highs & ((1u << at) - 1)) != 0;
-                return checked(from, p + at, high);
-            }
-            high = high || highs != 0;
-            p += 16;
-        }
-#endif
         while (p < end && *p != '<') {
             high = high || static_cast<unsigned char>(*p) >= 0x80;
             ++p;
         }
         return checked(from, p, high);
+#endif
+    }
+
+    char *copy(char *out, const char *from, qsizetype count)
+    {
+#ifdef FROSTWICK_READING_SSE2
+        if (count <= 16 && end - from >= 16 && outEnd - out >= 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(from)));
+            return out + count;
+        }
+#endif
+        return PageCleaning::put(out, from, count);
     }
 
     bool validUtf8() const { return valid; }
 
 private:
+#ifdef FROSTWICK_READING_SSE2
+    void load()
+    {
+        const char *const start = begin + block;
+        __m128i v;
+        if (end - start >= 16) {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start));
+        } else {
+            // The last, short block, padded with bytes that are neither '<'
+            // nor above 0x7F.
+            alignas(16) char tail[16] = {};
+            std::memcpy(tail, start, size_t(end - start));
+            v = _mm_load_si128(reinterpret_cast<const __m128i *>(tail));
+        }
+        blockOpens = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))));
+        blockHighs = unsigned(_mm_movemask_epi8(v));
+    }
+#endif
+
     const char *checked(const char *from, const char *to, bool high)
     {
         if (high && checking && valid)
@@ -102,16 +150,31 @@ private:
         return to;
     }
 
+    const char *begin;
+    const char *end;
+    char *outEnd;
     bool checking;
     bool valid = true;
+#ifdef FROSTWICK_READING_SSE2
+    // Where the current block starts; before the first call, the one before
+    // the page, which is never read.
+    qsizetype block = -16;
+    unsigned blockOpens = 0;
+    unsigned blockHighs = 0;
+#endif
 };
 
 struct TextScanner {
-    const char16_t *operator()(const char16_t *from, const char16_t *end) const
+    const char16_t *nextOpen(const char16_t *from) const
     {
         const qsizetype at = QStringView(from, end - from).indexOf(u'<');
         return at < 0 ? end : from + at;
     }
+    char16_t *copy(char16_t *out, const char16_t *from, qsizetype count) const
+    {
+        return PageCleaning::put(out, from, count);
+    }
+    const char16_t *end;
 };
 
 bool hasUnpairedSurrogate(QStringView text)
@@ -147,10 +210,11 @@ std::optional<SchoolStatus> entryAt(View<Ch> text, qsizetype start, QStringView 
 bool PageReading::cleanBytes(QByteArrayView body, bool checkUtf8)
 {
     // Every replacement is shorter than what it replaces, so the body's own
-    // length is always enough room.
-    bytes = QByteArray(body.size(), Qt::Uninitialized);
-    ByteScanner scanner(checkUtf8);
-    const char *end = PageCleaning::clean(body.data(), body.data() + body.size(), bytes.data(), scanner);
+    // length is always enough room, plus the scanner's padding.
+    bytes = QByteArray(body.size() + ByteScanner::Padding, Qt::Uninitialized);
+    const char *begin = body.data();
+    ByteScanner scanner(begin, begin + body.size(), bytes.data() + bytes.size(), checkUtf8);
+    const char *end = PageCleaning::clean(begin, begin + body.size(), bytes.data(), scanner);
     bytes.truncate(end - bytes.constData());
     return scanner.validUtf8();
 }
@@ -198,8 +262,8 @@ PageReading PageReading::fromText(QStringView page)
 void PageReading::cleanText(QStringView page, QString &out)
 {
     out.resize(page.size());
-    TextScanner scanner;
     const char16_t *begin = page.utf16();
+    TextScanner scanner{begin + page.size()};
     char16_t *written = PageCleaning::clean(begin, begin + page.size(),
                                             reinterpret_cast<char16_t *>(out.data()), scanner);
     out.truncate(written - reinterpret_cast<const char16_t *>(out.constData()));

@@ -250,8 +250,12 @@ private slots:
             // Seed it with whole patterns too, which the soup rarely spells.
             page.insert(random.bounded(int(page.size()) + 1), Fragments[random.bounded(16)]);
             page.insert(random.bounded(int(page.size()) + 1), Fragments[random.bounded(16)]);
-            if (PageReader::Clean(page) != ReferencePageReader::clean(page))
+            const QString expected = ReferencePageReader::clean(page);
+            if (PageReader::Clean(page) != expected)
                 QFAIL(qPrintable(QStringLiteral("cleaning differs for round %1: \"%2\"").arg(round).arg(page)));
+            // The same soup as bytes, as a download brings it.
+            if (PageReading::fromBody(page.toLatin1(), "text/html; charset=windows-1252").cleanedText() != expected)
+                QFAIL(qPrintable(QStringLiteral("cleaning bytes differs for round %1: \"%2\"").arg(round).arg(page)));
         }
     }
 
