@@ -8,7 +8,7 @@
 
 #include <bit>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if !defined(FROSTWICK_NO_SIMD) && (defined(__SSE2__) || defined(_M_X64))
 #include <emmintrin.h>
 #define FROSTWICK_READING_SSE2 1
 #endif
