@@ -246,6 +246,7 @@ PageReading PageReading::fromBody(QByteArrayView body, QByteArrayView contentTyp
                 reading.cleanBytes(body, false);   // in Windows-1252 the mark is three letters
         }
     }
+    reading.bytes.squeeze();   // the cleaned page is much shorter than the body
     reading.searchFrom = searchStart(viewOf(reading.bytes));
     return reading;
 }
@@ -255,6 +256,7 @@ PageReading PageReading::fromText(QStringView page)
     PageReading reading;
     reading.textForm = Form::Utf16;
     cleanText(page, reading.text);
+    reading.text.squeeze();
     reading.searchFrom = searchStart(viewOf(QStringView(reading.text)));
     return reading;
 }
