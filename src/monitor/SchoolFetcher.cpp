@@ -11,7 +11,9 @@ SchoolFetcher::SchoolFetcher(StatusTables &tables, PageSource &source, QString a
 void SchoolFetcher::fetchSchool(const QString &name)
 {
     tables.removeCurrent(name);
-    const QString page = source.OpenURL(pageAddress);
-    if (const auto status = reader.Read(page, name))
+    const PageBody body = source.OpenBody(pageAddress);
+    if (!body.ok)
+        return;
+    if (const auto status = readings.read(body.bytes, body.contentType).find(name))
         tables.addCurrent(*status);
 }

@@ -15,3 +15,9 @@ QString OnDemandPageSource::OpenURL(const QString &address)
     PageSource *download = source.get();
     return download ? download->OpenURL(address) : QString();
 }
+
+PageBody OnDemandPageSource::OpenBody(const QString &address)
+{
+    PageSource *download = source.get();
+    return download ? download->OpenBody(address) : PageBody();
+}

@@ -14,6 +14,7 @@ public:
     ~OnDemandPageSource() override;
 
     QString OpenURL(const QString &address) override;
+    PageBody OpenBody(const QString &address) override;
 
     // Whether the module has been loaded and made its download.
     bool loaded() const { return source.made() != nullptr; }
