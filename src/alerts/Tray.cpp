@@ -5,11 +5,13 @@
 Tray::Tray(TrayIcon &icon, TrayWindow &window) : icon(icon), window(window)
 {
     restoreConnection = QObject::connect(&icon, &TrayIcon::restoreRequested, [this] { restoreFromTray(); });
+    appearedConnection = QObject::connect(&icon, &TrayIcon::appeared, [this] { trayAppeared(); });
 }
 
 Tray::~Tray()
 {
     QObject::disconnect(restoreConnection);
+    QObject::disconnect(appearedConnection);
 }
 
 void Tray::sendToTray()
@@ -19,8 +21,18 @@ void Tray::sendToTray()
     icon.show(fields.tipShown());
 
     window.minimize();
-    if (icon.isAvailable())
+    if (icon.isAvailable()) {
         window.hide();
+        windowHidden = true;
+    }
+}
+
+void Tray::trayAppeared()
+{
+    if (!inTrayNow || windowHidden)
+        return;
+    window.hide();
+    windowHidden = true;
 }
 
 void Tray::restoreFromTray()
@@ -32,6 +44,7 @@ void Tray::restoreFromTray()
     restoring = false;
     icon.hide();
     inTrayNow = false;
+    windowHidden = false;
 }
 
 void Tray::showBalloon(const QString &text, const QString &title, qint32 iconValue)
@@ -43,7 +56,7 @@ void Tray::showBalloon(const QString &text, const QString &title, qint32 iconVal
 
 void Tray::windowRestoredByUser()
 {
-    if (inTrayNow && !restoring)
+    if (inTrayNow && !restoring && !windowHidden)
         restoreFromTray();
 }
 

@@ -23,8 +23,9 @@ public:
 
     // Shows the icon and hides the window. Where the desktop has no
     // notification area the window is only minimised, so the user can still
-    // bring it back from the task bar. Calling it again while in the tray
-    // refreshes the one icon; it never adds a second one.
+    // bring it back from the task bar; a notification area that comes up
+    // later takes the icon, and the window is hidden then. Calling it again
+    // while in the tray refreshes the one icon; it never adds a second one.
     void sendToTray();
     // Shows the window in its normal state and removes the icon.
     void restoreFromTray();
@@ -33,7 +34,10 @@ public:
 
     // The main window calls this when the user un-minimises it by other means
     // than the icon (the task bar, where there is no notification area). While
-    // in the tray that counts as the way back; otherwise it does nothing.
+    // it is minimised in the tray's stead that counts as the way back;
+    // otherwise it does nothing. A hidden window reports such a change too,
+    // when the window manager tells it its state after hiding, and that is
+    // not the user's.
     void windowRestoredByUser();
 
     const TrayTexts &texts() const { return fields; }
@@ -44,8 +48,12 @@ public:
 private:
     TrayIcon &icon;
     TrayWindow &window;
+    void trayAppeared();
+
     QMetaObject::Connection restoreConnection;
+    QMetaObject::Connection appearedConnection;
     TrayTexts fields;
     bool inTrayNow = false;
     bool restoring = false;
+    bool windowHidden = false;
 };

@@ -6,7 +6,9 @@
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 
 namespace {
 
@@ -40,7 +42,9 @@ Program::Program(ProgramServices services_)
       }),
       trouble(boxes),
       optionsForm(*services.settings, live, boxes, trouble),
-      startup(*services.settings, *services.autostart, programPath(services), programFolder(services)),
+      // At log-on the program must run where it runs now: its school list is there.
+      startup(*services.settings, *services.autostart, programPath(services),
+              QDir::toNativeSeparators(QDir::currentPath())),
       settingsLoader(*services.settings, startup, optionsForm, live, trouble),
       mainWindow(std::make_unique<MainWindow>(*services.clock, boxes)),
       schools(*services.schoolList, tables, mainWindow->activityLog()),
@@ -56,6 +60,9 @@ Program::Program(ProgramServices services_)
     connect(mainWindow.get(), &MainWindow::exitRequested, this, &Program::exitProgram);
     connect(mainWindow.get(), &MainWindow::sendToTrayRequested, this, &Program::sendToTray);
     connect(mainWindow.get(), &MainWindow::restoredByUser, this, [this] { trayIcon.windowRestoredByUser(); });
+    // The icon's menu carries the File menu's own commands.
+    services.trayIcon->setMenuActions({mainWindow->findChild<QAction *>(QStringLiteral("Update")),
+                                       mainWindow->findChild<QAction *>(QStringLiteral("Exit"))});
 
     timer.setInterval(1000);
     connect(&timer, &QTimer::timeout, &cycle, &CheckCycle::checkTimerTick);

@@ -16,12 +16,17 @@ bool needsQuoteEscape(QChar c)
 }
 
 // The escapes every string value of a desktop entry file uses; applied after
-// the Exec quoting, so a literal backslash in the path ends up as four.
+// the Exec quoting, so a literal backslash in the path ends up as four. A
+// leading space is written as \s, since readers drop the spaces after '='.
 QString escapeStringValue(const QString &value)
 {
     QString out;
     out.reserve(value.size() + 8);
     for (QChar c : value) {
+        if (out.isEmpty() && c == QLatin1Char(' ')) {
+            out += QLatin1String("\\s");
+            continue;
+        }
         switch (c.unicode()) {
         case '\\': out += QLatin1String("\\\\"); break;
         case '\n': out += QLatin1String("\\n"); break;
@@ -76,6 +81,31 @@ QString firstExecArgument(const QString &exec)
     return arg.replace(QLatin1String("%%"), QLatin1String("%"));
 }
 
+// The raw value of `key` in the [Desktop Entry] group, spaces after '=' dropped.
+std::optional<QString> mainGroupValue(const QString &entryText, const QString &key)
+{
+    bool inMainGroup = false;
+    const QStringList lines = entryText.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.startsWith(QLatin1Char('['))) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inMainGroup)
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0 || line.left(eq).trimmed() != key)
+            continue;
+        QString value = line.mid(eq + 1);
+        while (value.startsWith(QLatin1Char(' ')))
+            value.remove(0, 1);
+        return value;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 AutostartEntry::AutostartEntry(QString filePath) : path(std::move(filePath)) {}
@@ -94,52 +124,47 @@ QString AutostartEntry::execArgument(const QString &argument)
     return escapeStringValue(quoted);
 }
 
-QString AutostartEntry::desktopEntryText(const QString &programPath)
+QString AutostartEntry::desktopEntryText(const QString &programPath, const QString &workingFolder)
 {
-    return QStringLiteral(
-               "[Desktop Entry]\n"
-               "Type=Application\n"
-               "Name=Frostwick\n"
-               "Comment=Watches the school-closings page for the schools you name\n"
-               "Exec=%1\n"
-               "Icon=frostwick\n"
-               "Terminal=false\n"
-               "X-GNOME-Autostart-enabled=true\n")
-        .arg(execArgument(programPath));
+    QString text = QStringLiteral(
+                       "[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=Frostwick\n"
+                       "Comment=Watches the school-closings page for the schools you name\n"
+                       "Exec=%1\n")
+                       .arg(execArgument(programPath));
+    if (!workingFolder.isEmpty())
+        text += QStringLiteral("Path=%1\n").arg(escapeStringValue(workingFolder));
+    text += QStringLiteral("Icon=frostwick\n"
+                           "Terminal=false\n"
+                           "X-GNOME-Autostart-enabled=true\n");
+    return text;
 }
 
 std::optional<QString> AutostartEntry::programPathFromEntry(const QString &entryText)
 {
-    bool inMainGroup = false;
-    const QStringList lines = entryText.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.startsWith(QLatin1Char('['))) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inMainGroup)
-            continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0 || line.left(eq).trimmed() != QLatin1String("Exec"))
-            continue;
-        QString value = line.mid(eq + 1);
-        while (value.startsWith(QLatin1Char(' ')))
-            value.remove(0, 1);
-        return firstExecArgument(unescapeStringValue(value));
-    }
-    return std::nullopt;
+    const std::optional<QString> exec = mainGroupValue(entryText, QStringLiteral("Exec"));
+    if (!exec)
+        return std::nullopt;
+    return firstExecArgument(unescapeStringValue(*exec));
 }
 
-bool AutostartEntry::write(const QString &programPath) const
+std::optional<QString> AutostartEntry::workingFolderFromEntry(const QString &entryText)
+{
+    const std::optional<QString> path = mainGroupValue(entryText, QStringLiteral("Path"));
+    if (!path)
+        return std::nullopt;
+    return unescapeStringValue(*path);
+}
+
+bool AutostartEntry::write(const QString &programPath, const QString &workingFolder) const
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(desktopEntryText(programPath).toUtf8());
+    file.write(desktopEntryText(programPath, workingFolder).toUtf8());
     return file.commit();
 }
 

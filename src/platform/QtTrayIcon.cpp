@@ -1,8 +1,12 @@
 #include "platform/QtTrayIcon.h"
 
+#include <QAction>
 #include <QColor>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleHints>
 
 #include <algorithm>
 
@@ -32,46 +36,151 @@ QSystemTrayIcon::MessageIcon messageIcon(TrayIcon::BalloonIcon icon)
     return QSystemTrayIcon::NoIcon;
 }
 
+TrayClicks::Host clicksHost(DesktopTray::Host host)
+{
+    return host == DesktopTray::Host::StatusNotifier ? TrayClicks::Host::StatusNotifier : TrayClicks::Host::Embedding;
+}
+
 } // namespace
 
 QtTrayIcon::QtTrayIcon(const QIcon &icon, QObject *parent)
-    : TrayIcon(parent), programIcon(icon.isNull() ? drawnIcon() : icon)
+    : TrayIcon(parent), programIcon(icon.isNull() ? drawnIcon() : icon), notifications(makeNotificationService())
 {
-    connect(&tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (restores(reason))
-            emit restoreRequested();
+    sinceStart.start();
+    contextMenu.setObjectName(QStringLiteral("trayMenu"));
+    QAction *restore = contextMenu.addAction(QStringLiteral("Restore"), this, &TrayIcon::restoreRequested);
+    restore->setObjectName(QStringLiteral("trayRestore"));
+    contextMenu.setDefaultAction(restore);
+
+    menuDelay.setSingleShot(true);
+    connect(&menuDelay, &QTimer::timeout, this, [this] { contextMenu.popup(menuAt); });
+
+    trayWatch.setInterval(TrayWatchMs);
+    connect(&trayWatch, &QTimer::timeout, this, [this] {
+        if (!wanted || !makeIcon())
+            return;
+        trayWatch.stop();
+        tray->setToolTip(tip);
+        tray->show();
+        emit appeared();
     });
+    if (notifications)
+        connect(notifications.get(), &NotificationService::clicked, this, &TrayIcon::restoreRequested);
+}
+
+QtTrayIcon::~QtTrayIcon() = default;
+
+bool QtTrayIcon::makeIcon()
+{
+    if (tray)
+        return true;
+    const DesktopTray::Host host = DesktopTray::current();
+    if (host == DesktopTray::Host::None)
+        return false;
+    // Qt asks the same question again as it makes the icon, and keeps that
+    // answer for the rest of the run.
+    iconHost = host;
+    clicks.emplace(clicksHost(host), QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    tray = std::make_unique<QSystemTrayIcon>(programIcon);
+    connect(tray.get(), &QSystemTrayIcon::activated, this, &QtTrayIcon::activated);
+    connect(tray.get(), &QSystemTrayIcon::messageClicked, this, &TrayIcon::restoreRequested);
+    // A StatusNotifier host shows the menu itself, from the one published
+    // with the icon. An embedding tray passes the right click on: the menu
+    // waits out the double-click interval, as a second right click restores.
+    if (host == DesktopTray::Host::StatusNotifier)
+        tray->setContextMenu(&contextMenu);
+    return true;
 }
 
 bool QtTrayIcon::isAvailable() const
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return tray ? DesktopTray::isPresent(iconHost) : DesktopTray::current() != DesktopTray::Host::None;
 }
 
 bool QtTrayIcon::show(const QString &tooltip)
 {
-    tray.setIcon(programIcon);
-    tray.setToolTip(tooltip);
-    tray.show();
+    wanted = true;
+    tip = tooltip;
+    if (!makeIcon()) {
+        trayWatch.start();
+        return false;
+    }
+    tray->setToolTip(tip);
+    tray->show();
     return isAvailable();
 }
 
 bool QtTrayIcon::showBalloon(const QString &title, const QString &text, BalloonIcon icon, int timeoutMs)
 {
-    if (!tray.isVisible())
+    if (!wanted)
         return false;
-    tray.showMessage(title, text, messageIcon(icon), std::clamp(timeoutMs, MinimumBalloonMs, MaximumBalloonMs));
-    return true;
+    const int shownMs = std::clamp(timeoutMs, MinimumBalloonMs, MaximumBalloonMs);
+    if (tray && tray->isVisible() && isAvailable()) {
+        // Qt hands a StatusNotifier icon's balloon to the notification
+        // service as it is; Qt's own balloon on an embedding tray is plain text.
+        const bool markup = iconHost == DesktopTray::Host::StatusNotifier && notifications
+            && notifications->readsMarkup();
+        tray->showMessage(title, NotificationService::body(text, markup), messageIcon(icon), shownMs);
+        return true;
+    }
+    return notifications && notifications->notify(title, text, iconName(icon), shownMs);
 }
 
 bool QtTrayIcon::hide()
 {
-    const bool wasShown = tray.isVisible();
-    tray.hide();
+    wanted = false;
+    trayWatch.stop();
+    menuDelay.stop();
+    contextMenu.hide();
+    const bool wasShown = tray && tray->isVisible();
+    if (tray)
+        tray->hide();
     return wasShown;
 }
 
-bool QtTrayIcon::restores(QSystemTrayIcon::ActivationReason reason)
+void QtTrayIcon::setMenuActions(const QList<QAction *> &actions)
 {
-    return reason == QSystemTrayIcon::DoubleClick;
+    contextMenu.addSeparator();
+    contextMenu.addActions(actions);
+}
+
+void QtTrayIcon::activated(QSystemTrayIcon::ActivationReason reason)
+{
+    const std::optional<TrayClicks::Click> click = clickFor(reason);
+    if (!click || !clicks)
+        return;
+    switch (clicks->clicked(*click, sinceStart.elapsed())) {
+    case TrayClicks::Outcome::Restore:
+        menuDelay.stop();
+        emit restoreRequested();
+        break;
+    case TrayClicks::Outcome::MenuAfterInterval:
+        menuAt = QCursor::pos();
+        menuDelay.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        break;
+    case TrayClicks::Outcome::Nothing: break;
+    }
+}
+
+std::optional<TrayClicks::Click> QtTrayIcon::clickFor(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger: return TrayClicks::Click::Left;
+    case QSystemTrayIcon::DoubleClick: return TrayClicks::Click::LeftDouble;
+    case QSystemTrayIcon::Context: return TrayClicks::Click::Right;
+    case QSystemTrayIcon::MiddleClick: return TrayClicks::Click::Middle;
+    case QSystemTrayIcon::Unknown: break;
+    }
+    return std::nullopt;
+}
+
+QString QtTrayIcon::iconName(BalloonIcon icon)
+{
+    switch (icon) {
+    case BalloonIcon::Information: return QStringLiteral("dialog-information");
+    case BalloonIcon::Warning: return QStringLiteral("dialog-warning");
+    case BalloonIcon::Critical: return QStringLiteral("dialog-error");
+    case BalloonIcon::None: break;
+    }
+    return QStringLiteral("frostwick");
 }

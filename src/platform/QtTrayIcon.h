@@ -1,13 +1,24 @@
 #pragma once
 
+#include "platform/DesktopTray.h"
+#include "platform/TrayClicks.h"
 #include "platform/TrayIcon.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
+#include <QMenu>
+#include <QPoint>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
 
 // The tray icon through QSystemTrayIcon: an XEmbed tray or a StatusNotifier
 // host on freedesktop desktops (balloons then go to the notification daemon),
-// the shell's own notification area on Windows.
+// the shell's own notification area on Windows. Where the desktop has no
+// notification area, balloons go to its notification service, and the icon
+// comes up as soon as a notification area does.
 class QtTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
@@ -15,22 +26,47 @@ public:
     // whatever time is asked for.
     static constexpr int MinimumBalloonMs = 10000;
     static constexpr int MaximumBalloonMs = 30000;
+    // How often the desktop is asked for a notification area while the icon
+    // waits for one.
+    static constexpr int TrayWatchMs = 500;
 
     // `icon` is the program's icon; a null icon is replaced by a plain drawn
     // one, as a tray cannot show an icon without an image.
     explicit QtTrayIcon(const QIcon &icon, QObject *parent = nullptr);
+    ~QtTrayIcon() override;
 
     bool show(const QString &tooltip) override;
     bool showBalloon(const QString &title, const QString &text, BalloonIcon icon, int timeoutMs) override;
     bool hide() override;
     bool isAvailable() const override;
+    void setMenuActions(const QList<QAction *> &actions) override;
 
-    // Whether a tray activation asks for the window back: only a double-click.
-    static bool restores(QSystemTrayIcon::ActivationReason reason);
+    // Null until a notification area was there when the icon was wanted: the
+    // icon is made only then, since Qt settles its kind when it is made.
+    QSystemTrayIcon *trayIcon() { return tray.get(); }
+    // The host the icon went to; None before it was made.
+    DesktopTray::Host host() const { return iconHost; }
+    QMenu &menu() { return contextMenu; }
 
-    QSystemTrayIcon &trayIcon() { return tray; }
+    static std::optional<TrayClicks::Click> clickFor(QSystemTrayIcon::ActivationReason reason);
+    static QString iconName(BalloonIcon icon);
 
 private:
+    bool makeIcon();
+    void watchForTray();
+    void activated(QSystemTrayIcon::ActivationReason reason);
+
     QIcon programIcon;
-    QSystemTrayIcon tray;
+    QString tip;
+    bool wanted = false;
+    DesktopTray::Host iconHost = DesktopTray::Host::None;
+    std::optional<TrayClicks> clicks;
+    QElapsedTimer sinceStart;
+    QMenu contextMenu;
+    QTimer menuDelay;
+    QPoint menuAt;
+    QTimer trayWatch;
+    std::unique_ptr<NotificationService> notifications;
+    // Last, so it goes first: it refers to the menu.
+    std::unique_ptr<QSystemTrayIcon> tray;
 };

@@ -8,9 +8,9 @@ std::optional<QString> XdgAutostart::program()
     return AutostartEntry(XdgPaths::autostartFile()).read();
 }
 
-bool XdgAutostart::enable(const QString &program, const QString &)
+bool XdgAutostart::enable(const QString &program, const QString &workingFolder)
 {
-    return AutostartEntry(XdgPaths::autostartFile()).write(program);
+    return AutostartEntry(XdgPaths::autostartFile()).write(program, workingFolder);
 }
 
 bool XdgAutostart::disable()

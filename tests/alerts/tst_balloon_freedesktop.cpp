@@ -136,7 +136,7 @@ void BalloonFreedesktopTest::balloonReachesNotificationDaemon()
 
     tray.sendToTray();
     QCOMPARE(window.steps, (QStringList{"minimize", "hide"}));
-    QVERIFY(area->trayIcon().isVisible());
+    QVERIFY(area->trayIcon()->isVisible());
     const int before = displayedCount();
 
     tray.showBalloon(FourLines.join(QStringLiteral("\r\n")), QStringLiteral("Update"), 1);
@@ -152,7 +152,7 @@ void BalloonFreedesktopTest::balloonReachesNotificationDaemon()
 
     tray.restoreFromTray();
     QVERIFY(!tray.inTray());
-    QVERIFY(!area->trayIcon().isVisible());
+    QVERIFY(!area->trayIcon()->isVisible());
 }
 
 void BalloonFreedesktopTest::cleanupTestCase()

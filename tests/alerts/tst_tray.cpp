@@ -3,6 +3,9 @@
 #include "alerts/Tray.h"
 #include "alerts/TrayTexts.h"
 #include "platform/QtTrayIcon.h"
+#include "platform/TrayClicks.h"
+
+#include <QAction>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -32,9 +35,15 @@ private slots:
     void restoreShowsWindowThenRemovesIcon();
     void withoutNotificationAreaWindowIsOnlyMinimised();
     void restoreReportedByTheWindowItselfIsNotRepeated();
-    void sendingAgainKeepsOneIconWithFreshTip();
-    void qtAreaActivationsReachTheTray_data();
-    void qtAreaActivationsReachTheTray();
+    void trayComingUpLaterHidesTheMinimisedWindow();
+    void stateReportOfTheHiddenWindowKeepsItInTheTray();
+    void qtAreaWithoutTrayMakesNoIcon();
+    void menuHoldsRestoreThenTheGivenCommands();
+    void clicksPerHost_data();
+    void clicksPerHost();
+    void qtActivationsAsClicks();
+    void balloonBodyForMarkupServers_data();
+    void balloonBodyForMarkupServers();
 };
 
 void TrayTest::addRecordDescribesIconAndHidesWindow()
@@ -246,51 +255,163 @@ void TrayTest::restoreReportedByTheWindowItselfIsNotRepeated()
     QVERIFY(!tray.inTray());
 }
 
-void TrayTest::sendingAgainKeepsOneIconWithFreshTip()
+void TrayTest::trayComingUpLaterHidesTheMinimisedWindow()
+{
+    RecordingTrayIcon icon;
+    icon.available = false;
+    icon.answer = false;
+    RecordingWindow window;
+    Tray tray(icon, window);
+
+    // Not in the tray: a tray coming up changes nothing.
+    icon.trayComesUp();
+    QVERIFY(window.steps.isEmpty());
+
+    icon.available = false;
+    tray.sendToTray();
+    QCOMPARE(window.steps, QStringList{"minimize"});
+    icon.trayComesUp();
+    QCOMPARE(window.steps, (QStringList{"minimize", "hide"}));
+    QVERIFY(tray.inTray());
+    icon.trayComesUp();   // the same tray again: the window is hidden once
+    QCOMPARE(window.steps.count(QStringLiteral("hide")), 1);
+
+    // Hidden, the window's own state changes are not the user's: only the
+    // icon brings it back.
+    tray.windowRestoredByUser();
+    QVERIFY(tray.inTray());
+    icon.doubleClick();
+    QVERIFY(!tray.inTray());
+    QCOMPARE(window.steps, (QStringList{"minimize", "hide", "showNormal"}));
+}
+
+// The window manager reports the hidden window's state after it was hidden,
+// which reads as a restore; the program must stay in the tray.
+void TrayTest::stateReportOfTheHiddenWindowKeepsItInTheTray()
+{
+    RecordingTrayIcon icon;
+    RecordingWindow window;
+    Tray tray(icon, window);
+    tray.sendToTray();
+
+    tray.windowRestoredByUser();
+
+    QVERIFY(tray.inTray());
+    QCOMPARE(window.steps, (QStringList{"minimize", "hide"}));
+    QCOMPARE(icon.kinds(), QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show});
+}
+
+// Offscreen there is no notification area: no icon is made (Qt would settle
+// its kind for good), and a balloon needs the icon to be wanted.
+void TrayTest::qtAreaWithoutTrayMakesNoIcon()
 {
     QtTrayIcon area{QIcon()};
     RecordingWindow window;
     Tray tray(area, window);
+    QVERIFY(!area.isAvailable());
 
     tray.sendToTray();
-    window.title = QStringLiteral("Renamed");
-    tray.sendToTray();
 
-    QVERIFY(tray.inTray());
-    QVERIFY(area.trayIcon().isVisible());
-    QCOMPARE(area.trayIcon().toolTip(), QStringLiteral("Renamed"));
-    QVERIFY(!area.trayIcon().icon().isNull());
+    QCOMPARE(window.steps, QStringList{"minimize"});
+    QVERIFY(!area.trayIcon());
+    QCOMPARE(area.host(), DesktopTray::Host::None);
     tray.restoreFromTray();
-    QVERIFY(!area.trayIcon().isVisible());
-    // A balloon over an icon that is not there fails, as with the shell.
+    QVERIFY(!area.hide());
     QVERIFY(!area.showBalloon(QStringLiteral("Update"), FourLines, TrayIcon::BalloonIcon::Information, 1));
 }
 
-void TrayTest::qtAreaActivationsReachTheTray_data()
+void TrayTest::menuHoldsRestoreThenTheGivenCommands()
 {
-    QTest::addColumn<int>("reason");
-    QTest::addColumn<bool>("restores");
+    QtTrayIcon area{QIcon()};
+    QAction update(QStringLiteral("Check for Updates"));
+    QAction exit(QStringLiteral("Exit"));
+    area.setMenuActions({&update, &exit});
+    QSignalSpy restores(&area, &TrayIcon::restoreRequested);
+    QSignalSpy exits(&exit, &QAction::triggered);
 
-    QTest::newRow("double-click") << int(QSystemTrayIcon::DoubleClick) << true;
-    QTest::newRow("single click") << int(QSystemTrayIcon::Trigger) << false;
-    QTest::newRow("context") << int(QSystemTrayIcon::Context) << false;
-    QTest::newRow("middle") << int(QSystemTrayIcon::MiddleClick) << false;
-    QTest::newRow("unknown") << int(QSystemTrayIcon::Unknown) << false;
+    const QList<QAction *> items = area.menu().actions();
+    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.at(0)->text(), QStringLiteral("Restore"));
+    QVERIFY(items.at(1)->isSeparator());
+    QCOMPARE(items.at(2), &update);
+    QCOMPARE(items.at(3), &exit);
+
+    items.at(0)->trigger();
+    QCOMPARE(restores.count(), 1);
+    items.at(3)->trigger();
+    QCOMPARE(exits.count(), 1);
 }
 
-void TrayTest::qtAreaActivationsReachTheTray()
+using Click = TrayClicks::Click;
+using Outcome = TrayClicks::Outcome;
+using Clicks = QList<QPair<Click, int>>;   // click, milliseconds since the first one
+
+void TrayTest::clicksPerHost_data()
 {
-    QFETCH(int, reason);
-    QFETCH(bool, restores);
-    QtTrayIcon area{QIcon()};
-    RecordingWindow window;
-    Tray tray(area, window);
-    tray.sendToTray();
+    QTest::addColumn<TrayClicks::Host>("host");
+    QTest::addColumn<Clicks>("clicks");
+    QTest::addColumn<QList<Outcome>>("outcomes");
+    const auto embedding = TrayClicks::Host::Embedding;
+    const auto statusNotifier = TrayClicks::Host::StatusNotifier;
 
-    emit area.trayIcon().activated(QSystemTrayIcon::ActivationReason(reason));
+    QTest::newRow("embedding: left double-click") << embedding << Clicks{{Click::LeftDouble, 0}} << QList{Outcome::Restore};
+    QTest::newRow("embedding: single click") << embedding << Clicks{{Click::Left, 0}} << QList{Outcome::Nothing};
+    QTest::newRow("embedding: middle") << embedding << Clicks{{Click::Middle, 0}} << QList{Outcome::Nothing};
+    QTest::newRow("embedding: right click opens the menu later")
+        << embedding << Clicks{{Click::Right, 0}} << QList{Outcome::MenuAfterInterval};
+    QTest::newRow("embedding: right double-click")
+        << embedding << Clicks{{Click::Right, 0}, {Click::Right, 400}} << QList{Outcome::MenuAfterInterval, Outcome::Restore};
+    QTest::newRow("embedding: right clicks too far apart")
+        << embedding << Clicks{{Click::Right, 0}, {Click::Right, 401}}
+        << QList{Outcome::MenuAfterInterval, Outcome::MenuAfterInterval};
+    QTest::newRow("embedding: third right click starts a new pair")
+        << embedding << Clicks{{Click::Right, 0}, {Click::Right, 100}, {Click::Right, 200}}
+        << QList{Outcome::MenuAfterInterval, Outcome::Restore, Outcome::MenuAfterInterval};
+    QTest::newRow("embedding: left then right is no pair")
+        << embedding << Clicks{{Click::Left, 0}, {Click::Right, 100}} << QList{Outcome::Nothing, Outcome::MenuAfterInterval};
+    QTest::newRow("status notifier: Activate") << statusNotifier << Clicks{{Click::Left, 0}} << QList{Outcome::Restore};
+    QTest::newRow("status notifier: SecondaryActivate") << statusNotifier << Clicks{{Click::Middle, 0}} << QList{Outcome::Restore};
+    QTest::newRow("status notifier: context menu is the host's")
+        << statusNotifier << Clicks{{Click::Right, 0}, {Click::Right, 100}} << QList{Outcome::Nothing, Outcome::Nothing};
+}
 
-    QCOMPARE(tray.inTray(), !restores);
-    QCOMPARE(area.trayIcon().isVisible(), !restores);
+void TrayTest::clicksPerHost()
+{
+    QFETCH(TrayClicks::Host, host);
+    QFETCH(Clicks, clicks);
+    QFETCH(QList<Outcome>, outcomes);
+    TrayClicks decide(host, 400);
+    QList<Outcome> got;
+    for (const auto &[click, atMs] : clicks)
+        got.append(decide.clicked(click, 5000 + atMs));
+    QCOMPARE(got, outcomes);
+}
+
+void TrayTest::qtActivationsAsClicks()
+{
+    QCOMPARE(QtTrayIcon::clickFor(QSystemTrayIcon::Trigger), std::optional<Click>(Click::Left));
+    QCOMPARE(QtTrayIcon::clickFor(QSystemTrayIcon::DoubleClick), std::optional<Click>(Click::LeftDouble));
+    QCOMPARE(QtTrayIcon::clickFor(QSystemTrayIcon::Context), std::optional<Click>(Click::Right));
+    QCOMPARE(QtTrayIcon::clickFor(QSystemTrayIcon::MiddleClick), std::optional<Click>(Click::Middle));
+    QCOMPARE(QtTrayIcon::clickFor(QSystemTrayIcon::Unknown), std::optional<Click>(std::nullopt));
+}
+
+void TrayTest::balloonBodyForMarkupServers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("markupBody");
+    QTest::newRow("plain") << "School Name: Lincoln Elementary" << "School Name: Lincoln Elementary";
+    QTest::newRow("ampersand") << "St. Mary & Joseph" << "St. Mary &amp; Joseph";
+    QTest::newRow("angle brackets") << "Grades <K-8> closed" << "Grades &lt;K-8&gt; closed";
+    QTest::newRow("looks like markup") << "<b>Open</b> &amp;" << "&lt;b&gt;Open&lt;/b&gt; &amp;amp;";
+}
+
+void TrayTest::balloonBodyForMarkupServers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, markupBody);
+    QCOMPARE(NotificationService::body(text, true), markupBody);
+    QCOMPARE(NotificationService::body(text, false), text);
 }
 
 QTEST_MAIN(TrayTest)

@@ -127,7 +127,7 @@ QRect TrayDesktopTest::iconPlace(QtTrayIcon &area)
     const QRect strip(screen.right() - TrayerWidth + 1, screen.top(), TrayerWidth, TrayerHeight);
     QRect place;
     [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(strip.contains(place = area.trayIcon().geometry()) && !place.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(strip.contains(place = area.trayIcon()->geometry()) && !place.isEmpty(), 10000);
     }();
     return place;
 }
@@ -144,7 +144,7 @@ void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
 
     QVERIFY(tray.inTray());
     QTRY_VERIFY(!window.isVisible());
-    QVERIFY(area.trayIcon().isVisible());
+    QVERIFY(area.trayIcon()->isVisible());
     const QRect icon = iconPlace(area);
     QVERIFY(!icon.isEmpty());
 
@@ -154,7 +154,7 @@ void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
     QCOMPARE(qobject_cast<QLabel *>(visibleTopLevel("QTipLabel"))->text(), Caption);
 
     // A single click is reported but does nothing.
-    QSignalSpy activations(&area.trayIcon(), &QSystemTrayIcon::activated);
+    QSignalSpy activations(area.trayIcon(), &QSystemTrayIcon::activated);
     QSignalSpy restores(&area, &TrayIcon::restoreRequested);
     QVERIFY(click(icon.topLeft() + QPoint(1, 1), 1, 1));
     QTRY_VERIFY_WITH_TIMEOUT(!activations.isEmpty(), 10000);
@@ -170,7 +170,7 @@ void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
     QCOMPARE(restores.count(), 1);
     QVERIFY(!window.isMinimized());
     QVERIFY(!tray.inTray());
-    QVERIFY(!area.trayIcon().isVisible());
+    QVERIFY(!area.trayIcon()->isVisible());
 }
 
 void TrayDesktopTest::balloonShowsTitleFourLinesAndInformationIcon()
@@ -192,7 +192,7 @@ void TrayDesktopTest::balloonShowsTitleFourLinesAndInformationIcon()
     QVERIFY(hasPixmapLabel(balloon));
 
     tray.restoreFromTray();
-    QVERIFY(!area.trayIcon().isVisible());
+    QVERIFY(!area.trayIcon()->isVisible());
 }
 
 void TrayDesktopTest::cleanupTestCase()

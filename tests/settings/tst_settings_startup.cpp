@@ -167,7 +167,7 @@ void SettingsStartupTest::startupTwoClearsTheBox()
 {
     SettingsFixture f;
     f.storeAll({"2", "30", "1", "0", "90", "bell.wav"});
-    writeFile(f.autostartFile(), AutostartEntry::desktopEntryText("/opt/Frostwick").toUtf8());
+    writeFile(f.autostartFile(), AutostartEntry::desktopEntryText("/opt/Frostwick", QString()).toUtf8());
     f.forgetLog();
     QVERIFY(f.loader.loadSettings());
 

@@ -39,6 +39,12 @@ public:
     }
     bool isAvailable() const override { return available; }
     void doubleClick() { emit restoreRequested(); }
+    // A notification area comes up after the icon was asked for.
+    void trayComesUp()
+    {
+        available = true;
+        emit appeared();
+    }
     QList<Kind> kinds() const
     {
         QList<Kind> out;
