@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QColor>
 #include <QCursor>
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleHints>
@@ -68,7 +71,26 @@ QtTrayIcon::QtTrayIcon(const QIcon &icon, QObject *parent)
         connect(notifications.get(), &NotificationService::clicked, this, &TrayIcon::restoreRequested);
 }
 
-QtTrayIcon::~QtTrayIcon() = default;
+QtTrayIcon::~QtTrayIcon()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+// Qt's embedded icon turns the second press of a double-click into a
+// double-click event, which it reports only for the left button: the second
+// right click of a pair is seen here.
+bool QtTrayIcon::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton
+        && qstrcmp(watched->metaObject()->className(), "QSystemTrayIconSys") == 0) {
+        // Handled once the event is through: restoring removes the icon,
+        // and the widget the event is on with it.
+        QMetaObject::invokeMethod(this, [this] { clicked(TrayClicks::Click::Right); }, Qt::QueuedConnection);
+    }
+    return TrayIcon::eventFilter(watched, event);
+}
 
 bool QtTrayIcon::makeIcon()
 {
@@ -89,6 +111,8 @@ bool QtTrayIcon::makeIcon()
     // waits out the double-click interval, as a second right click restores.
     if (host == DesktopTray::Host::StatusNotifier)
         tray->setContextMenu(&contextMenu);
+    else
+        qApp->installEventFilter(this);
     return true;
 }
 
@@ -146,10 +170,15 @@ void QtTrayIcon::setMenuActions(const QList<QAction *> &actions)
 
 void QtTrayIcon::activated(QSystemTrayIcon::ActivationReason reason)
 {
-    const std::optional<TrayClicks::Click> click = clickFor(reason);
-    if (!click || !clicks)
+    if (const std::optional<TrayClicks::Click> click = clickFor(reason))
+        clicked(*click);
+}
+
+void QtTrayIcon::clicked(TrayClicks::Click click)
+{
+    if (!clicks)
         return;
-    switch (clicks->clicked(*click, sinceStart.elapsed())) {
+    switch (clicks->clicked(click, sinceStart.elapsed())) {
     case TrayClicks::Outcome::Restore:
         menuDelay.stop();
         emit restoreRequested();

@@ -51,10 +51,14 @@ public:
     static std::optional<TrayClicks::Click> clickFor(QSystemTrayIcon::ActivationReason reason);
     static QString iconName(BalloonIcon icon);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool makeIcon();
     void watchForTray();
     void activated(QSystemTrayIcon::ActivationReason reason);
+    void clicked(TrayClicks::Click click);
 
     QIcon programIcon;
     QString tip;

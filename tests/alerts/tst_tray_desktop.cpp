@@ -8,7 +8,10 @@
 #include "alerts/Tray.h"
 #include "platform/QtTrayIcon.h"
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QStyleHints>
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
@@ -92,6 +95,9 @@ private slots:
     void initTestCase();
     void iconShowsCaptionAndDoubleClickBringsWindowBack();
     void balloonShowsTitleFourLinesAndInformationIcon();
+    void rightClickOpensTheMenuWhoseRestoreBringsWindowBack();
+    void rightDoubleClickBringsWindowBack();
+    void sendingAgainKeepsOneIconWithFreshTip();
     void cleanupTestCase();
 
 private:
@@ -193,6 +199,90 @@ void TrayDesktopTest::balloonShowsTitleFourLinesAndInformationIcon()
 
     tray.restoreFromTray();
     QVERIFY(!area.trayIcon()->isVisible());
+}
+
+void TrayDesktopTest::rightClickOpensTheMenuWhoseRestoreBringsWindowBack()
+{
+    QtTrayIcon area{QIcon()};
+    QAction update(QStringLiteral("Check for Updates"));
+    QAction exit(QStringLiteral("Exit"));
+    area.setMenuActions({&update, &exit});
+    MainWindowStandIn window;
+    Tray tray(area, window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    tray.sendToTray();
+    QTRY_VERIFY(!window.isVisible());
+    const QRect icon = iconPlace(area);
+    QSignalSpy restores(&area, &TrayIcon::restoreRequested);
+
+    QVERIFY(click(icon.center(), 3, 1));
+
+    QTRY_VERIFY_WITH_TIMEOUT(area.menu().isVisible(), 10000);
+    QCOMPARE(restores.count(), 0);
+    QVERIFY(tray.inTray());
+    QVERIFY(!window.isVisible());
+    QStringList texts;
+    for (const QAction *a : area.menu().actions())
+        texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(texts, (QStringList{"Restore", "-", "Check for Updates", "Exit"}));
+    // The picture of the menu, for looking at it.
+    if (const QString shot = qEnvironmentVariable("FROSTWICK_TRAY_MENU_SHOT"); !shot.isEmpty()) {
+        QTest::qWait(300);
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(shot));
+    }
+
+    QAction *restore = area.menu().actions().constFirst();
+    QVERIFY(click(area.menu().mapToGlobal(area.menu().actionGeometry(restore).center()), 1, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
+    QCOMPARE(restores.count(), 1);
+    QVERIFY(!tray.inTray());
+    QVERIFY(!area.trayIcon()->isVisible());
+}
+
+void TrayDesktopTest::rightDoubleClickBringsWindowBack()
+{
+    QtTrayIcon area{QIcon()};
+    MainWindowStandIn window;
+    Tray tray(area, window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    tray.sendToTray();
+    QTRY_VERIFY(!window.isVisible());
+    const QRect icon = iconPlace(area);
+    QSignalSpy restores(&area, &TrayIcon::restoreRequested);
+
+    QVERIFY(click(icon.center(), 3, 2));
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
+    QVERIFY(!window.isMinimized());
+    QVERIFY(!tray.inTray());
+    QVERIFY(!area.trayIcon()->isVisible());
+    QCOMPARE(restores.count(), 1);
+    // The first click's menu never opens.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
+    QVERIFY(!area.menu().isVisible());
+}
+
+void TrayDesktopTest::sendingAgainKeepsOneIconWithFreshTip()
+{
+    QtTrayIcon area{QIcon()};
+    RecordingWindow window;
+    Tray tray(area, window);
+
+    tray.sendToTray();
+    window.title = QStringLiteral("Renamed");
+    tray.sendToTray();
+
+    QVERIFY(tray.inTray());
+    QCOMPARE(area.host(), DesktopTray::Host::Embedding);
+    QVERIFY(area.trayIcon()->isVisible());
+    QCOMPARE(area.trayIcon()->toolTip(), QStringLiteral("Renamed"));
+    QVERIFY(!area.trayIcon()->icon().isNull());
+    tray.restoreFromTray();
+    QVERIFY(!area.trayIcon()->isVisible());
+    // A balloon over an icon that is not there fails, as with the shell.
+    QVERIFY(!area.showBalloon(QStringLiteral("Update"), FourLines.join('\n'), TrayIcon::BalloonIcon::Information, 1));
 }
 
 void TrayDesktopTest::cleanupTestCase()
