@@ -139,12 +139,13 @@ bool QtTrayIcon::showBalloon(const QString &title, const QString &text, BalloonI
     if (!wanted)
         return false;
     const int shownMs = std::clamp(timeoutMs, MinimumBalloonMs, MaximumBalloonMs);
-    if (tray && tray->isVisible() && isAvailable()) {
-        // Qt hands a StatusNotifier icon's balloon to the notification
-        // service as it is; Qt's own balloon on an embedding tray is plain text.
-        const bool markup = iconHost == DesktopTray::Host::StatusNotifier && notifications
-            && notifications->readsMarkup();
-        tray->showMessage(title, NotificationService::body(text, markup), messageIcon(icon), shownMs);
+    // An embedding tray shows Qt's own balloon over the icon. Everywhere else
+    // the balloon is a notification, sent here rather than by Qt, which
+    // would hand over the text as markup and, but for errors, offer no
+    // click on it.
+    const bool overTheIcon = tray && tray->isVisible() && iconHost == DesktopTray::Host::Embedding && isAvailable();
+    if (overTheIcon || (!notifications && tray && tray->isVisible())) {
+        tray->showMessage(title, text, messageIcon(icon), shownMs);
         return true;
     }
     return notifications && notifications->notify(title, text, iconName(icon), shownMs);

@@ -69,3 +69,16 @@ inline QString commandOutput(const QString &program, const QStringList &argument
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+// Runs a short command to its end: whether it exited with 0 in time.
+inline bool commandSucceeds(const QString &program, const QStringList &arguments, int timeoutMs = 5000)
+{
+    QProcess p;
+    p.start(program, arguments);
+    const bool finished = p.waitForFinished(timeoutMs);
+    if (!finished) {
+        p.kill();
+        p.waitForFinished(1000);
+    }
+    return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}

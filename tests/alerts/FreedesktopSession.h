@@ -1,0 +1,142 @@
+#pragma once
+
+#include "DesktopProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+// The session-bus side of a desktop test: who owns which name, the
+// StatusNotifier watcher and host, and a notification daemon (dunst) with a
+// configuration of the test's own.
+namespace FreedesktopSession {
+
+const QString WatcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString NotificationsName = QStringLiteral("org.freedesktop.Notifications");
+
+// Asked of the bus itself: asking the daemon would make the bus start one
+// through service activation, without the test's configuration.
+inline bool busNameOwned(const QString &name)
+{
+    const QString reply = commandOutput(
+        QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                      "org.freedesktop.DBus.NameHasOwner", QStringLiteral("string:") + name});
+    return reply.contains(QStringLiteral("boolean true"));
+}
+
+inline bool busAnswers()
+{
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+        && !commandOutput(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                                        "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"})
+                .isEmpty();
+}
+
+inline QString watcherProperty(const QString &property)
+{
+    return commandOutput(QStringLiteral("dbus-send"),
+                         {"--session", "--print-reply", "--dest=" + WatcherName, "/StatusNotifierWatcher",
+                          "org.freedesktop.DBus.Properties.Get", "string:" + WatcherName, "string:" + property});
+}
+
+inline bool hostRegistered()
+{
+    return busNameOwned(WatcherName)
+        && watcherProperty(QStringLiteral("IsStatusNotifierHostRegistered")).contains(QStringLiteral("boolean true"));
+}
+
+// The items the watcher lists, as it names them.
+inline QStringList registeredItems()
+{
+    QStringList items;
+    const QStringList lines = watcherProperty(QStringLiteral("RegisteredStatusNotifierItems")).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1String("string \"")))
+            items.append(t.mid(8, t.size() - 9));
+    }
+    return items;
+}
+
+inline qint64 processOf(const QString &busName)
+{
+    const QString reply = commandOutput(QStringLiteral("dbus-send"),
+                                        {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                         "org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + busName});
+    const qsizetype at = reply.lastIndexOf(QLatin1String("uint32 "));
+    return at < 0 ? -1 : reply.mid(at + 7).trimmed().toLongLong();
+}
+
+// The bus name of the item process `pid` shows, as the watcher lists it
+// (a name, or a name and an object path); empty when it shows none.
+inline QString itemOf(qint64 pid)
+{
+    for (const QString &item : registeredItems()) {
+        const QString busName = item.section(QLatin1Char('/'), 0, 0);
+        if (processOf(busName) == pid)
+            return busName;
+    }
+    return QString();
+}
+
+struct Notification {
+    QString appName, summary, body, iconPath;
+    qint64 timeoutMs = 0;
+};
+
+inline int displayedCount()
+{
+    return commandOutput(QStringLiteral("dunstctl"), {"count", "displayed"}).trimmed().toInt();
+}
+
+// The daemon's history, newest first.
+inline QList<Notification> history()
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(commandOutput(QStringLiteral("dunstctl"), {"history"}).toUtf8());
+    QList<Notification> out;
+    auto field = [](const QJsonObject &o, const char *name) {
+        return o.value(QLatin1String(name)).toObject().value(QStringLiteral("data"));
+    };
+    for (const QJsonValue &group : doc.object().value(QStringLiteral("data")).toArray()) {
+        for (const QJsonValue &n : group.toArray()) {
+            const QJsonObject o = n.toObject();
+            out.append({field(o, "appname").toString(), field(o, "summary").toString(), field(o, "body").toString(),
+                        field(o, "icon_path").toString(),
+                        // dunst keeps the time-out in microseconds
+                        qint64(field(o, "timeout").toDouble()) / 1000});
+        }
+    }
+    return out;
+}
+
+// Writes the daemon's configuration into `folder`: no history limit
+// surprises, nothing from the user's configuration, notifications stay until
+// closed, and icons looked up in `folder`/icons, where the information icon
+// is, so the icon name a notification carries shows in its icon path.
+inline QString dunstConfig(const QString &folder, const char *markup)
+{
+    QDir(folder).mkpath(QStringLiteral("icons"));
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    icon.save(folder + QStringLiteral("/icons/dialog-information.png"));
+    const QString config = folder + QStringLiteral("/dunstrc");
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(QStringLiteral("[global]\n    markup = %1\n    history_length = 20\n    sticky_history = yes\n"
+                           "    icon_path = %2/icons\n"
+                           "[urgency_low]\n    timeout = 0\n[urgency_normal]\n    timeout = 0\n"
+                           "[urgency_critical]\n    timeout = 0\n")
+                .arg(QLatin1String(markup), folder)
+                .toUtf8());
+    return config;
+}
+
+} // namespace FreedesktopSession

@@ -1,0 +1,305 @@
+// The tray on a StatusNotifier host (the watcher and gtk-sni-tray-standalone
+// on the session bus), driven as such a host drives it: the item's Activate
+// and SecondaryActivate over D-Bus, its menu read and clicked through
+// com.canonical.dbusmenu; balloons through the notification daemon (dunst,
+// reading markup), and a click on one.
+
+#include "AlertFakes.h"
+#include "DesktopProcess.h"
+#include "DesktopTestMain.h"
+#include "FreedesktopSession.h"
+
+#include "alerts/Tray.h"
+#include "platform/QtTrayIcon.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
+#include <QWidget>
+
+#include <memory>
+
+using namespace FreedesktopSession;
+
+namespace {
+
+const QString Caption = QStringLiteral("Frostwick v1.0.5 by Quennick");
+const QString ItemPath = QStringLiteral("/StatusNotifierItem");
+
+class MainWindowStandIn final : public QWidget, public TrayWindow {
+public:
+    MainWindowStandIn()
+    {
+        setWindowTitle(Caption);
+        resize(320, 160);
+    }
+    QString caption() const override { return windowTitle(); }
+    void minimize() override { showMinimized(); }
+    void hide() override { QWidget::hide(); }
+    void showNormal() override { QWidget::showNormal(); }
+};
+
+// A command run to its end while this process's event loop keeps running:
+// the item being called lives in this very process and has to answer.
+QString runWhileServing(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return QString();
+    }
+    return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+QString gdbusCall(const QString &service, const QString &path, const QString &method, const QStringList &args)
+{
+    return runWhileServing(QStringLiteral("gdbus"), QStringList{"call", "--session", "--dest", service, "--object-path",
+                                                                 path, "--method", method, "--"}
+                                                         + args);
+}
+
+// The menu the item publishes, in its order: each entry's label ("-" for a
+// separator) and item id, from GetLayout's text.
+QList<QPair<QString, int>> menuItems(const QString &service, const QString &menuPath)
+{
+    const QString layout =
+        gdbusCall(service, menuPath, QStringLiteral("com.canonical.dbusmenu.GetLayout"), {"0", "-1", "[]"});
+    QList<QPair<QString, int>> items;
+    static const QRegularExpression item(QStringLiteral(R"(<\((\d+), \{([^}]*)\})"));
+    static const QRegularExpression label(QStringLiteral(R"('label': <'([^']*)'>)"));
+    for (const QRegularExpressionMatch &m : item.globalMatch(layout)) {
+        const QString properties = m.captured(2);
+        const QString text = properties.contains(QLatin1String("'separator'"))
+            ? QStringLiteral("-")
+            : label.match(properties).captured(1);
+        items.append({text, m.captured(1).toInt()});
+    }
+    return items;
+}
+
+QString menuPathOf(const QString &service)
+{
+    const QString reply = gdbusCall(service, ItemPath, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                                    {"org.kde.StatusNotifierItem", "Menu"});
+    static const QRegularExpression path(QStringLiteral(R"(objectpath '([^']+)')"));
+    return path.match(reply).captured(1);
+}
+
+} // namespace
+
+class TrayStatusNotifierTest : public ComponentTest {
+    Q_OBJECT
+public:
+    explicit TrayStatusNotifierTest(bool onDisplay) : onDisplay(onDisplay) {}
+
+private slots:
+    void initTestCase();
+    void hostActivationsBringWindowBack_data();
+    void hostActivationsBringWindowBack();
+    void menuOverDbusmenuRunsTheCommands();
+    void clickingTheBalloonBringsWindowBack();
+    void balloonTextReachesMarkupServerAsWritten_data();
+    void balloonTextReachesMarkupServerAsWritten();
+    void cleanupTestCase();
+
+private:
+    // The program's parts as the tests meet them: the icon (made once, as
+    // the program makes it once), a window, the tray, and the two commands.
+    struct Parts {
+        QtTrayIcon area{QIcon()};
+        QAction update{QStringLiteral("Check for Updates")};
+        QAction exit{QStringLiteral("Exit")};
+        MainWindowStandIn window;
+        Tray tray{area, window};
+        Parts() { area.setMenuActions({&update, &exit}); }
+    };
+    // Sends the window to the tray and waits for the host to list the item.
+    QString sendToTray();
+
+    bool onDisplay;
+    QTemporaryDir dir;
+    DesktopProcess watcher, host, dunst;
+    std::unique_ptr<Parts> parts;
+};
+
+void TrayStatusNotifierTest::initTestCase()
+{
+    FROSTWICK_SKIP_WITHOUT_DESKTOP(onDisplay);
+    for (const char *program : {"status-notifier-watcher", "gtk-sni-tray-standalone", "dunst", "dunstctl", "dbus-send", "gdbus"}) {
+        FROSTWICK_REQUIRE_COMPONENT(DesktopProcess::installed(QString::fromLatin1(program)),
+                                    QStringLiteral("needs %1 for the tray host and the notification daemon "
+                                                   "(scripts/install-deps --test)")
+                                        .arg(QLatin1String(program)));
+    }
+    FROSTWICK_REQUIRE_COMPONENT(busAnswers(), QStringLiteral("no session bus answers at DBUS_SESSION_BUS_ADDRESS=\"%1\"")
+                                                  .arg(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")));
+    QVERIFY(!busNameOwned(WatcherName));
+    QVERIFY(!busNameOwned(NotificationsName));
+
+    QVERIFY(dunst.start(QStringLiteral("dunst"), {"-config", dunstConfig(dir.path(), "full")}));
+    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor([] { return busNameOwned(NotificationsName); }, 15000),
+                                QStringLiteral("the notification daemon (dunst) did not come up on the session bus in 15 s"));
+    QVERIFY(watcher.start(QStringLiteral("status-notifier-watcher"), {}));
+    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor([] { return busNameOwned(WatcherName); }, 15000),
+                                QStringLiteral("the StatusNotifier watcher did not come up on the session bus in 15 s"));
+    QVERIFY(host.start(QStringLiteral("gtk-sni-tray-standalone"), {"--top", "--end"}));
+    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor(hostRegistered, 20000),
+                                QStringLiteral("the tray host (gtk-sni-tray-standalone) did not register in 20 s"));
+    // Made only now: Qt settles the icon's route as it makes the first one.
+    parts = std::make_unique<Parts>();
+}
+
+QString TrayStatusNotifierTest::sendToTray()
+{
+    parts->window.show();
+    if (!QTest::qWaitForWindowExposed(&parts->window))
+        return QString();
+    parts->tray.sendToTray();
+    if (parts->area.host() != DesktopTray::Host::StatusNotifier || !parts->tray.inTray())
+        return QString();
+    QString service;
+    const bool listed =
+        QTest::qWaitFor([&] { return !(service = itemOf(QCoreApplication::applicationPid())).isEmpty(); }, 10000);
+    const bool hidden = QTest::qWaitFor([&] { return !parts->window.isVisible(); }, 5000);
+    return listed && hidden ? service : QString();
+}
+
+void TrayStatusNotifierTest::hostActivationsBringWindowBack_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("click: Activate") << "Activate" << 1;
+    // The host's double-click: three Activates, one restore.
+    QTest::newRow("double-click: Activate three times") << "Activate" << 3;
+    QTest::newRow("middle click: SecondaryActivate") << "SecondaryActivate" << 1;
+}
+
+void TrayStatusNotifierTest::hostActivationsBringWindowBack()
+{
+    QFETCH(QString, method);
+    QFETCH(int, calls);
+    const QString service = sendToTray();
+    QVERIFY2(!service.isEmpty(), "the item never reached the watcher");
+    QVERIFY(!parts->window.isVisible());
+    QSignalSpy restores(&parts->area, &TrayIcon::restoreRequested);
+
+    // Called as the host calls it, without waiting for an answer.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    for (int i = 0; i < calls; ++i) {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, ItemPath, QStringLiteral("org.kde.StatusNotifierItem"), method);
+        call << 10 << 10;
+        bus.asyncCall(call);
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(parts->window.isVisible(), 10000);
+    QVERIFY(!parts->window.isMinimized());
+    QVERIFY(!parts->tray.inTray());
+    QTest::qWait(300);
+    QCOMPARE(restores.count() >= 1, true);
+    QVERIFY(!parts->tray.inTray());
+    QVERIFY(parts->window.isVisible());
+    // The icon is gone from the host.
+    QTRY_VERIFY_WITH_TIMEOUT(itemOf(QCoreApplication::applicationPid()).isEmpty(), 10000);
+}
+
+void TrayStatusNotifierTest::menuOverDbusmenuRunsTheCommands()
+{
+    const QString service = sendToTray();
+    QVERIFY2(!service.isEmpty(), "the item never reached the watcher");
+    const QString menuPath = menuPathOf(service);
+    QVERIFY2(!menuPath.isEmpty() && menuPath != QLatin1String("/"), qPrintable(menuPath));
+
+    const QList<QPair<QString, int>> items = menuItems(service, menuPath);
+    QStringList labels;
+    QMap<QString, int> ids;
+    for (const auto &[label, id] : items) {
+        labels.append(label);
+        ids.insert(label, id);
+    }
+    QCOMPARE(labels, (QStringList{"Restore", "-", "Check for Updates", "Exit"}));
+
+    auto clickItem = [&](const QString &label) {
+        return !gdbusCall(service, menuPath, QStringLiteral("com.canonical.dbusmenu.Event"),
+                          {QString::number(ids.value(label)), "clicked", "<0>", "0"})
+                    .isNull();
+    };
+    QSignalSpy updates(&parts->update, &QAction::triggered);
+    QSignalSpy exits(&parts->exit, &QAction::triggered);
+
+    QVERIFY(clickItem(QStringLiteral("Check for Updates")));
+    QTRY_COMPARE_WITH_TIMEOUT(updates.count(), 1, 5000);
+    QVERIFY(parts->tray.inTray());
+    QVERIFY(clickItem(QStringLiteral("Exit")));
+    QTRY_COMPARE_WITH_TIMEOUT(exits.count(), 1, 5000);
+
+    QVERIFY(clickItem(QStringLiteral("Restore")));
+    QTRY_VERIFY_WITH_TIMEOUT(parts->window.isVisible(), 10000);
+    QVERIFY(!parts->tray.inTray());
+    QCOMPARE(updates.count(), 1);
+}
+
+void TrayStatusNotifierTest::clickingTheBalloonBringsWindowBack()
+{
+    QVERIFY2(!sendToTray().isEmpty(), "the item never reached the watcher");
+    commandOutput(QStringLiteral("dunstctl"), {"close-all"});
+    QTRY_COMPARE_WITH_TIMEOUT(displayedCount(), 0, 5000);
+
+    parts->tray.showBalloon(QStringLiteral("School Name: Lincoln Elementary"), QStringLiteral("Update"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(displayedCount(), 1, 10000);
+    QVERIFY(!parts->window.isVisible());
+
+    // dunst's "action": the notification's default action, as a click on it.
+    QVERIFY(commandSucceeds(QStringLiteral("dunstctl"), {"action", "0"}));
+
+    QTRY_VERIFY_WITH_TIMEOUT(parts->window.isVisible(), 10000);
+    QVERIFY(!parts->tray.inTray());
+}
+
+void TrayStatusNotifierTest::balloonTextReachesMarkupServerAsWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ampersand") << "School Name: St. Mary & Joseph";
+    QTest::newRow("angle brackets") << "School Status: Grades <K-8> closed, 9 > 8";
+    QTest::newRow("what looks like markup") << "School Name: <b>Lincoln</b> &amp; <i>Dover";
+}
+
+void TrayStatusNotifierTest::balloonTextReachesMarkupServerAsWritten()
+{
+    QFETCH(QString, text);
+    QVERIFY2(!sendToTray().isEmpty(), "the item never reached the watcher");
+    commandOutput(QStringLiteral("dunstctl"), {"history-clear"});
+    commandOutput(QStringLiteral("dunstctl"), {"close-all"});
+
+    parts->tray.showBalloon(text, QStringLiteral("Update"), 1);
+
+    QTRY_COMPARE_WITH_TIMEOUT(displayedCount(), 1, 10000);
+    commandOutput(QStringLiteral("dunstctl"), {"close-all"});
+    QList<Notification> seen;
+    QTRY_VERIFY_WITH_TIMEOUT(!(seen = history()).isEmpty(), 10000);
+    // The daemon keeps the body as given; read as markup, as it shows it,
+    // it is the text itself.
+    QCOMPARE(seen.first().body, text.toHtmlEscaped());
+    QCOMPARE(QTextDocumentFragment::fromHtml(seen.first().body).toPlainText(), text);
+    parts->tray.restoreFromTray();
+}
+
+void TrayStatusNotifierTest::cleanupTestCase()
+{
+    parts.reset();
+    host.stop();
+    watcher.stop();
+    dunst.stop();
+}
+
+FROSTWICK_DESKTOP_TEST_MAIN(TrayStatusNotifierTest)
+#include "tst_tray_statusnotifier.moc"
