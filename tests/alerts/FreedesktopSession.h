@@ -86,6 +86,17 @@ inline QString itemOf(qint64 pid)
     return QString();
 }
 
+// The text a markup-reading server shows for a body holding no tags: the
+// entities read back, the rest as it is.
+inline QString markupText(QString body)
+{
+    return body.replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&#39;"), QLatin1String("'"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+
 struct Notification {
     QString appName, summary, body, iconPath;
     qint64 timeoutMs = 0;

@@ -22,7 +22,6 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
-#include <QTextDocumentFragment>
 #include <QWidget>
 
 #include <memory>
@@ -277,7 +276,6 @@ void TrayStatusNotifierTest::balloonTextReachesMarkupServerAsWritten()
 {
     QFETCH(QString, text);
     QVERIFY2(!sendToTray().isEmpty(), "the item never reached the watcher");
-    commandOutput(QStringLiteral("dunstctl"), {"history-clear"});
     commandOutput(QStringLiteral("dunstctl"), {"close-all"});
 
     parts->tray.showBalloon(text, QStringLiteral("Update"), 1);
@@ -289,7 +287,7 @@ void TrayStatusNotifierTest::balloonTextReachesMarkupServerAsWritten()
     // The daemon keeps the body as given; read as markup, as it shows it,
     // it is the text itself.
     QCOMPARE(seen.first().body, text.toHtmlEscaped());
-    QCOMPARE(QTextDocumentFragment::fromHtml(seen.first().body).toPlainText(), text);
+    QCOMPARE(markupText(seen.first().body), text);
     parts->tray.restoreFromTray();
 }
 
