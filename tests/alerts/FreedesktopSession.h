@@ -9,6 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -20,6 +23,7 @@ namespace FreedesktopSession {
 
 const QString WatcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString NotificationsName = QStringLiteral("org.freedesktop.Notifications");
+const QString ItemPath = QStringLiteral("/StatusNotifierItem");
 
 // Asked of the bus itself: asking the daemon would make the bus start one
 // through service activation, without the test's configuration.
@@ -95,6 +99,54 @@ inline QString markupText(QString body)
         .replace(QLatin1String("&quot;"), QLatin1String("\""))
         .replace(QLatin1String("&#39;"), QLatin1String("'"))
         .replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+
+// A command run to its end while this process's event loop keeps running:
+// the item being called may live in this very process and have to answer.
+inline QString runWhileServing(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return QString();
+    }
+    return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+inline QString gdbusCall(const QString &service, const QString &path, const QString &method, const QStringList &args)
+{
+    return runWhileServing(QStringLiteral("gdbus"), QStringList{"call", "--session", "--dest", service, "--object-path",
+                                                                 path, "--method", method, "--"}
+                                                         + args);
+}
+
+// The menu the item publishes, in its order: each entry's label ("-" for a
+// separator) and item id, from GetLayout's text.
+inline QList<QPair<QString, int>> menuItems(const QString &service, const QString &menuPath)
+{
+    const QString layout =
+        gdbusCall(service, menuPath, QStringLiteral("com.canonical.dbusmenu.GetLayout"), {"0", "-1", "[]"});
+    QList<QPair<QString, int>> items;
+    static const QRegularExpression item(QStringLiteral(R"(<\((\d+), \{([^}]*)\})"));
+    static const QRegularExpression label(QStringLiteral(R"('label': <'([^']*)'>)"));
+    for (const QRegularExpressionMatch &m : item.globalMatch(layout)) {
+        const QString properties = m.captured(2);
+        const QString text = properties.contains(QLatin1String("'separator'"))
+            ? QStringLiteral("-")
+            : label.match(properties).captured(1);
+        items.append({text, m.captured(1).toInt()});
+    }
+    return items;
+}
+
+inline QString menuPathOf(const QString &service)
+{
+    const QString reply = gdbusCall(service, ItemPath, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                                    {"org.kde.StatusNotifierItem", "Menu"});
+    static const QRegularExpression path(QStringLiteral(R"(objectpath '([^']+)')"));
+    return path.match(reply).captured(1);
 }
 
 struct Notification {

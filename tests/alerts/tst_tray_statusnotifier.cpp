@@ -18,7 +18,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QMap>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -31,7 +30,6 @@ using namespace FreedesktopSession;
 namespace {
 
 const QString Caption = QStringLiteral("Frostwick v1.0.5 by Quennick");
-const QString ItemPath = QStringLiteral("/StatusNotifierItem");
 
 class MainWindowStandIn final : public QWidget, public TrayWindow {
 public:
@@ -45,54 +43,6 @@ public:
     void hide() override { QWidget::hide(); }
     void showNormal() override { QWidget::showNormal(); }
 };
-
-// A command run to its end while this process's event loop keeps running:
-// the item being called lives in this very process and has to answer.
-QString runWhileServing(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return QString();
-    }
-    return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
-}
-
-QString gdbusCall(const QString &service, const QString &path, const QString &method, const QStringList &args)
-{
-    return runWhileServing(QStringLiteral("gdbus"), QStringList{"call", "--session", "--dest", service, "--object-path",
-                                                                 path, "--method", method, "--"}
-                                                         + args);
-}
-
-// The menu the item publishes, in its order: each entry's label ("-" for a
-// separator) and item id, from GetLayout's text.
-QList<QPair<QString, int>> menuItems(const QString &service, const QString &menuPath)
-{
-    const QString layout =
-        gdbusCall(service, menuPath, QStringLiteral("com.canonical.dbusmenu.GetLayout"), {"0", "-1", "[]"});
-    QList<QPair<QString, int>> items;
-    static const QRegularExpression item(QStringLiteral(R"(<\((\d+), \{([^}]*)\})"));
-    static const QRegularExpression label(QStringLiteral(R"('label': <'([^']*)'>)"));
-    for (const QRegularExpressionMatch &m : item.globalMatch(layout)) {
-        const QString properties = m.captured(2);
-        const QString text = properties.contains(QLatin1String("'separator'"))
-            ? QStringLiteral("-")
-            : label.match(properties).captured(1);
-        items.append({text, m.captured(1).toInt()});
-    }
-    return items;
-}
-
-QString menuPathOf(const QString &service)
-{
-    const QString reply = gdbusCall(service, ItemPath, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
-                                    {"org.kde.StatusNotifierItem", "Menu"});
-    static const QRegularExpression path(QStringLiteral(R"(objectpath '([^']+)')"));
-    return path.match(reply).captured(1);
-}
 
 } // namespace
 

@@ -1,0 +1,332 @@
+// The real program started as at log-on (Startup "1"), on a real display
+// with a real tray: before the tray host is up, and, over and over, with it
+// already there. Each start must end hidden behind its icon.
+
+#include "DesktopProcess.h"
+#include "DesktopTestMain.h"
+#include "FreedesktopSession.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace FreedesktopSession;
+
+namespace {
+
+const QString Caption = QStringLiteral("Frostwick v1.0.5 by Quennick");
+
+enum class Host { XEmbed, StatusNotifier };
+
+QString xdotoolOutput(const QStringList &args) { return commandOutput(QStringLiteral("xdotool"), args).trimmed(); }
+
+struct Window {
+    QString id, name;
+    bool viewable = false;
+    bool topLevel = false;   // a child of the root window, not embedded in another
+};
+
+// The X windows of process `pid` (xdotool matches the icon's name
+// unreliably, so the names are read with xwininfo).
+QList<Window> windowsOf(qint64 pid)
+{
+    QList<Window> out;
+    const QStringList ids = xdotoolOutput({"search", "--all", "--pid", QString::number(pid), "--name", ""})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    static const QRegularExpression name(QStringLiteral(R"re(Window id: \S+ "(.*)")re"));
+    static const QRegularExpression parent(QStringLiteral(R"re(Parent window id: \S+ \(the root window\))re"));
+    for (const QString &id : ids) {
+        const QString info = commandOutput(QStringLiteral("xwininfo"), {"-id", id});
+        const QString tree = commandOutput(QStringLiteral("xwininfo"), {"-id", id, "-tree"});
+        out.append({id, name.match(info).captured(1), info.contains(QLatin1String("Map State: IsViewable")),
+                    parent.match(tree).hasMatch()});
+    }
+    return out;
+}
+
+bool mainWindow(qint64 pid, bool viewable)
+{
+    for (const Window &w : windowsOf(pid)) {
+        if (w.name == Caption && (!viewable || w.viewable))
+            return true;
+    }
+    return false;
+}
+
+bool mainWindowViewable(qint64 pid) { return mainWindow(pid, true); }
+bool mainWindowMade(qint64 pid) { return mainWindow(pid, false); }
+
+// The program's icon embedded in the XEmbed tray: a viewable window of its
+// own whose parent is the tray's rather than the root window.
+QString embeddedIcon(qint64 pid)
+{
+    for (const Window &w : windowsOf(pid)) {
+        if (w.name == QLatin1String("Frostwick") && w.viewable && !w.topLevel)
+            return w.id;
+    }
+    return QString();
+}
+
+bool iconShown(Host host, qint64 pid)
+{
+    return host == Host::XEmbed ? !embeddedIcon(pid).isEmpty() : !itemOf(pid).isEmpty();
+}
+
+// One start of the program in folders of its own, the working folder's name
+// holding a space. It runs under `timeout`, so it ends even if the test dies.
+class ProgramStart {
+public:
+    static constexpr int LifetimeSeconds = 90;
+
+    bool start()
+    {
+        if (!dir.isValid() || !QDir(dir.path()).mkpath(QStringLiteral("run dir"))
+            || !QDir(dir.path()).mkpath(QStringLiteral("config/The Brindlecove")))
+            return false;
+        QFile settings(dir.filePath(QStringLiteral("config/The Brindlecove/Frostwick.conf")));
+        QFile schools(workDir() + QStringLiteral("/Schools.txt"));
+        if (!settings.open(QIODevice::WriteOnly) || !schools.open(QIODevice::WriteOnly))
+            return false;
+        settings.write("[General]\nStartup=1\nCheckDelay=60\nPlaySong=0\nShowPopup=1\nSongLength=60\n"
+                       "SongTitle=frostwick.wma\n");
+        schools.write("Lincoln Elementary\r\n");
+        settings.close();
+        schools.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        // Nothing answers there; the first check is a minute away anyway.
+        env.insert(QStringLiteral("FROSTWICK_CLOSINGS_URL"), QStringLiteral("http://127.0.0.1:9/closings/index.html"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(workDir());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(dir.filePath(QStringLiteral("stderr.txt")));
+        process.start(QStringLiteral("timeout"), {"-k", "5", QString::number(LifetimeSeconds), FROSTWICK_PROGRAM});
+        return process.waitForStarted(5000) && QTest::qWaitFor([this] { return programPid() > 0; }, 5000);
+    }
+
+    // The program itself, the child of `timeout`.
+    qint64 programPid() const
+    {
+        const qint64 t = process.processId();
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(t));
+        if (t <= 0 || !children.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray first = children.readAll().trimmed().split(' ').constFirst();
+        return first.isEmpty() ? -1 : first.toLongLong();
+    }
+
+    bool stop()
+    {
+        process.terminate();
+        return process.waitForFinished(10000);
+    }
+
+    QString workDir() const { return dir.filePath(QStringLiteral("run dir")); }
+    QString autostartFile() const { return dir.filePath(QStringLiteral("config/autostart/Frostwick.desktop")); }
+    QString errors() const
+    {
+        QFile f(dir.filePath(QStringLiteral("stderr.txt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QProcess &run() { return process; }
+
+    ~ProgramStart()
+    {
+        if (process.state() != QProcess::NotRunning && !stop()) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+
+private:
+    QTemporaryDir dir;
+    QProcess process;
+};
+
+} // namespace
+
+class StartupTrayTest : public ComponentTest {
+    Q_OBJECT
+public:
+    explicit StartupTrayTest(bool onDisplay) : onDisplay(onDisplay) {}
+
+private slots:
+    void initTestCase();
+    void startedBeforeTheTrayEndsHiddenInIt_data();
+    void startedBeforeTheTrayEndsHiddenInIt();
+    void startedWithTheTrayThereEndsHiddenEveryTime_data();
+    void startedWithTheTrayThereEndsHiddenEveryTime();
+    void cleanup();
+
+private:
+    static constexpr int Launches = 20;
+
+    void addHosts();
+    // Starts the tray host and waits until it is up.
+    bool startHost(Host host);
+    void stopHost();
+
+    bool onDisplay;
+    DesktopProcess trayer, watcher, sniHost;
+};
+
+void StartupTrayTest::initTestCase()
+{
+    FROSTWICK_SKIP_WITHOUT_DESKTOP(onDisplay);
+    for (const char *program : {"trayer", "xdotool", "xwininfo", "status-notifier-watcher", "gtk-sni-tray-standalone",
+                                "dbus-send", "gdbus", "timeout", "desktop-file-validate"}) {
+        FROSTWICK_REQUIRE_COMPONENT(DesktopProcess::installed(QString::fromLatin1(program)),
+                                    QStringLiteral("needs %1 (scripts/install-deps --test)").arg(QLatin1String(program)));
+    }
+    FROSTWICK_REQUIRE_COMPONENT(busAnswers(), QStringLiteral("no session bus answers at DBUS_SESSION_BUS_ADDRESS=\"%1\"")
+                                                  .arg(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")));
+    QVERIFY(QFileInfo(QStringLiteral(FROSTWICK_PROGRAM)).isExecutable());
+}
+
+void StartupTrayTest::addHosts()
+{
+    QTest::addColumn<Host>("host");
+    QTest::newRow("XEmbed tray (trayer)") << Host::XEmbed;
+    QTest::newRow("StatusNotifier host") << Host::StatusNotifier;
+}
+
+bool StartupTrayTest::startHost(Host host)
+{
+    if (host == Host::XEmbed) {
+        return trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                                       "--width", "100", "--height", "24"})
+            && QTest::qWaitFor([] { return !commandOutput(QStringLiteral("xdotool"),
+                                                          {"search", "--all", "--onlyvisible", "--name", "^panel$"})
+                                                 .isEmpty(); },
+                               15000);
+    }
+    return watcher.start(QStringLiteral("status-notifier-watcher"), {})
+        && QTest::qWaitFor([] { return busNameOwned(WatcherName); }, 15000)
+        && sniHost.start(QStringLiteral("gtk-sni-tray-standalone"), {"--top", "--end"})
+        && QTest::qWaitFor(hostRegistered, 20000);
+}
+
+void StartupTrayTest::cleanup()
+{
+    stopHost();
+}
+
+void StartupTrayTest::stopHost()
+{
+    sniHost.stop();
+    watcher.stop();
+    trayer.stop();
+    // Gone from the bus and the display before the next test.
+    QVERIFY(QTest::qWaitFor([] { return !busNameOwned(WatcherName); }, 10000));
+}
+
+void StartupTrayTest::startedBeforeTheTrayEndsHiddenInIt_data() { addHosts(); }
+
+void StartupTrayTest::startedBeforeTheTrayEndsHiddenInIt()
+{
+    QFETCH(Host, host);
+    ProgramStart program;
+    QVERIFY(program.start());
+    const qint64 pid = program.programPid();
+    QVERIFY(QTest::qWaitFor([&] { return mainWindowMade(pid); }, 15000));
+
+    // A start with Startup "1" writes the log-on entry again, naming the
+    // folder it runs in.
+    QTRY_VERIFY(QFile::exists(program.autostartFile()));
+    QFile entry(program.autostartFile());
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QStringLiteral("Path=") + program.workDir()), qPrintable(lines.join('\n')));
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(QStringLiteral("desktop-file-validate"), {program.autostartFile()});
+    QVERIFY(validate.waitForFinished(20000));
+    const QByteArray verdict = validate.readAll();
+    QVERIFY2(validate.exitCode() == 0 && verdict.trimmed().isEmpty(), verdict.constData());
+
+    // No tray yet: no icon.
+    QTest::qWait(3000);
+    QVERIFY(!iconShown(host, pid));
+    QCOMPARE(program.run().state(), QProcess::Running);
+
+    QVERIFY(startHost(host));
+
+    QVERIFY(QTest::qWaitFor([&] { return iconShown(host, pid) && !mainWindowViewable(pid); }, 30000));
+    QTest::qWait(1500);
+    QVERIFY(iconShown(host, pid));
+    QVERIFY(!mainWindowViewable(pid));
+
+    if (host == Host::StatusNotifier) {
+        // The menu's Exit is File > Exit: the list is saved and the program ends.
+        const QString schoolsFile = program.workDir() + QStringLiteral("/Schools.txt");
+        const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+        {
+            QFile f(schoolsFile);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        const QString service = itemOf(pid);
+        const QString menuPath = menuPathOf(service);
+        int exitId = -1;
+        for (const auto &[label, id] : menuItems(service, menuPath)) {
+            if (label == QLatin1String("Exit"))
+                exitId = id;
+        }
+        QVERIFY(exitId >= 0);
+        gdbusCall(service, menuPath, QStringLiteral("com.canonical.dbusmenu.Event"),
+                  {QString::number(exitId), "clicked", "<0>", "0"});
+        QTRY_COMPARE_WITH_TIMEOUT(program.run().state(), QProcess::NotRunning, 10000);
+        QCOMPARE(program.run().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.run().exitCode(), 0);
+        QVERIFY(QFileInfo(schoolsFile).lastModified() > old.addSecs(3600));
+    } else {
+        // A double-click on the embedded icon brings the window back.
+        const QString icon = embeddedIcon(pid);
+        QVERIFY(commandSucceeds(QStringLiteral("xdotool"), {"mousemove", "--window", icon, "5", "5"}));
+        QVERIFY(commandSucceeds(QStringLiteral("xdotool"), {"click", "--repeat", "2", "--delay", "80", "1"}));
+        QVERIFY(QTest::qWaitFor([&] { return mainWindowViewable(pid); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !iconShown(host, pid); }, 10000));
+    }
+    program.stop();
+    stopHost();
+}
+
+void StartupTrayTest::startedWithTheTrayThereEndsHiddenEveryTime_data() { addHosts(); }
+
+void StartupTrayTest::startedWithTheTrayThereEndsHiddenEveryTime()
+{
+    QFETCH(Host, host);
+    QVERIFY(startHost(host));
+    QStringList failed;
+    for (int i = 0; i < Launches; ++i) {
+        ProgramStart program;
+        QVERIFY(program.start());
+        const qint64 pid = program.programPid();
+        const bool hidden = QTest::qWaitFor([&] { return iconShown(host, pid) && !mainWindowViewable(pid) && mainWindowMade(pid); }, 15000);
+        // A window that comes back by itself does so right after.
+        QTest::qWait(300);
+        if (!hidden || !iconShown(host, pid) || mainWindowViewable(pid))
+            failed << QStringLiteral("launch %1: icon %2, window %3; %4")
+                          .arg(i + 1)
+                          .arg(iconShown(host, pid) ? "shown" : "missing",
+                               mainWindowViewable(pid) ? "on screen" : "hidden", program.errors());
+        QVERIFY(program.stop());
+        // The item leaves the host before the next start.
+        QVERIFY(QTest::qWaitFor([&] { return !iconShown(host, pid); }, 10000));
+    }
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n')));
+    stopHost();
+}
+
+FROSTWICK_DESKTOP_TEST_MAIN(StartupTrayTest)
+#include "tst_startup_tray.moc"
