@@ -20,6 +20,8 @@ void Tray::sendToTray()
     fields.setTip(window.caption());
     icon.show(fields.tipShown());
 
+    firstShownMinimised = !window.isOnScreen();
+    sinceSent.start();
     window.minimize();
     if (icon.isAvailable()) {
         window.hide();
@@ -56,8 +58,16 @@ void Tray::showBalloon(const QString &text, const QString &title, qint32 iconVal
 
 void Tray::windowRestoredByUser()
 {
-    if (inTrayNow && !restoring && !windowHidden)
+    if (!inTrayNow || restoring || windowHidden)
+        return;
+    // A window first shown minimised can be reported restored, or even be
+    // mapped normally, by a window manager that has not taken the request
+    // in yet: that is not the user, who cannot have reached it so soon.
+    const bool settling = firstShownMinimised && sinceSent.isValid() && sinceSent.elapsed() < WindowManagerSettleMs;
+    if (window.isOnScreen() && !settling)
         restoreFromTray();
+    else
+        window.minimize();
 }
 
 TrayIcon::BalloonIcon Tray::balloonIconFor(qint32 iconValue)

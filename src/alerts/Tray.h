@@ -4,6 +4,7 @@
 #include "monitor/AlertPorts.h"
 #include "platform/TrayIcon.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 
 class TrayWindow;
@@ -14,6 +15,9 @@ class TrayWindow;
 class Tray final : public TrayPort {
 public:
     static constexpr int BalloonTimeoutMs = 1;
+    // How long after a window that was not on screen is minimised in the
+    // tray's stead its window manager may still report it restored.
+    static constexpr int WindowManagerSettleMs = 2000;
 
     // Both must outlive the tray. The icon's restore requests bring the window back.
     Tray(TrayIcon &icon, TrayWindow &window);
@@ -35,9 +39,12 @@ public:
     // The main window calls this when the user un-minimises it by other means
     // than the icon (the task bar, where there is no notification area). While
     // it is minimised in the tray's stead that counts as the way back;
-    // otherwise it does nothing. A hidden window reports such a change too,
-    // when the window manager tells it its state after hiding, and that is
-    // not the user's.
+    // otherwise it does nothing. A window hidden in the tray or not on screen
+    // reports such changes too, when the window manager tells it its state
+    // after the program changed it, and those are not the user's: a window
+    // minimised in the tray's stead that is reported un-minimised while not
+    // on screen, or right after it was first shown minimised, is minimised
+    // again.
     void windowRestoredByUser();
 
     const TrayTexts &texts() const { return fields; }
@@ -56,4 +63,6 @@ private:
     bool inTrayNow = false;
     bool restoring = false;
     bool windowHidden = false;
+    bool firstShownMinimised = false;
+    QElapsedTimer sinceSent;
 };

@@ -13,4 +13,8 @@ public:
     virtual void hide() = 0;
     // Normal state (neither minimised nor maximised) and shown.
     virtual void showNormal() = 0;
+    // Whether the window can be seen now: shown, not minimised, and exposed
+    // by the window system. A window manager's first report on a window
+    // mapped minimised can read as a restore; the window is not on screen then.
+    virtual bool isOnScreen() const = 0;
 };

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QWindow>
 
 QString MainWindow::captionText() { return QStringLiteral("Frostwick v1.0.5 by Quennick"); }
 
@@ -205,6 +206,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+bool MainWindow::isOnScreen() const
+{
+    return isVisible() && !isMinimized() && windowHandle() && windowHandle()->isExposed();
 }
 
 void MainWindow::changeEvent(QEvent *event)

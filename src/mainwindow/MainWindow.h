@@ -49,6 +49,7 @@ public:
     void minimize() override;
     void hide() override;
     void showNormal() override;
+    bool isOnScreen() const override;
 
 signals:
     void checkNowRequested();      // File > Check for Updates

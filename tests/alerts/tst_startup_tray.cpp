@@ -167,6 +167,7 @@ private slots:
     void startedWithTheTrayThereEndsHiddenEveryTime_data();
     void startedWithTheTrayThereEndsHiddenEveryTime();
     void cleanup();
+    void cleanupTestCase();
 
 private:
     static constexpr int Launches = 20;
@@ -177,20 +178,31 @@ private:
     void stopHost();
 
     bool onDisplay;
-    DesktopProcess trayer, watcher, sniHost;
+    DesktopProcess windowManager, trayer, watcher, sniHost;
 };
 
 void StartupTrayTest::initTestCase()
 {
     FROSTWICK_SKIP_WITHOUT_DESKTOP(onDisplay);
     for (const char *program : {"trayer", "xdotool", "xwininfo", "status-notifier-watcher", "gtk-sni-tray-standalone",
-                                "dbus-send", "gdbus", "timeout", "desktop-file-validate"}) {
+                                "dbus-send", "gdbus", "timeout", "desktop-file-validate", "openbox"}) {
         FROSTWICK_REQUIRE_COMPONENT(DesktopProcess::installed(QString::fromLatin1(program)),
                                     QStringLiteral("needs %1 (scripts/install-deps --test)").arg(QLatin1String(program)));
     }
     FROSTWICK_REQUIRE_COMPONENT(busAnswers(), QStringLiteral("no session bus answers at DBUS_SESSION_BUS_ADDRESS=\"%1\"")
                                                   .arg(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")));
     QVERIFY(QFileInfo(QStringLiteral(FROSTWICK_PROGRAM)).isExecutable());
+    // A window manager, as on every desktop: it tells a window its state
+    // (minimised, withdrawn) after the program has changed it.
+    QVERIFY(windowManager.start(QStringLiteral("openbox"), {"--sm-disable"}));
+    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor([] { return !commandOutput(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                                                                 .contains(QLatin1String("not found")); }, 15000),
+                                QStringLiteral("the window manager (openbox) did not come up in 15 s"));
+}
+
+void StartupTrayTest::cleanupTestCase()
+{
+    windowManager.stop();
 }
 
 void StartupTrayTest::addHosts()
@@ -261,7 +273,10 @@ void StartupTrayTest::startedBeforeTheTrayEndsHiddenInIt()
 
     QVERIFY(startHost(host));
 
-    QVERIFY(QTest::qWaitFor([&] { return iconShown(host, pid) && !mainWindowViewable(pid); }, 30000));
+    QVERIFY2(QTest::qWaitFor([&] { return iconShown(host, pid) && !mainWindowViewable(pid); }, 30000),
+             qPrintable(QStringLiteral("icon %1, window %2; %3")
+                            .arg(iconShown(host, pid) ? "shown" : "missing",
+                                 mainWindowViewable(pid) ? "on screen" : "hidden", program.errors())));
     QTest::qWait(1500);
     QVERIFY(iconShown(host, pid));
     QVERIFY(!mainWindowViewable(pid));
@@ -308,7 +323,8 @@ void StartupTrayTest::startedWithTheTrayThereEndsHiddenEveryTime()
     QFETCH(Host, host);
     QVERIFY(startHost(host));
     QStringList failed;
-    for (int i = 0; i < Launches; ++i) {
+    // Three failures tell enough, and keep the test's time bounded.
+    for (int i = 0; i < Launches && failed.size() < 3; ++i) {
         ProgramStart program;
         QVERIFY(program.start());
         const qint64 pid = program.programPid();

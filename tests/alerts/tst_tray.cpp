@@ -36,6 +36,7 @@ private slots:
     void withoutNotificationAreaWindowIsOnlyMinimised();
     void restoreReportedByTheWindowItselfIsNotRepeated();
     void trayComingUpLaterHidesTheMinimisedWindow();
+    void stateReportOfTheHiddenWindowKeepsItInTheTray_data();
     void stateReportOfTheHiddenWindowKeepsItInTheTray();
     void qtAreaWithoutTrayMakesNoIcon();
     void menuHoldsRestoreThenTheGivenCommands();
@@ -285,19 +286,30 @@ void TrayTest::trayComingUpLaterHidesTheMinimisedWindow()
     QCOMPARE(window.steps, (QStringList{"minimize", "hide", "showNormal"}));
 }
 
-// The window manager reports the hidden window's state after it was hidden,
-// which reads as a restore; the program must stay in the tray.
+// The window manager reports the window's state after the program changed
+// it, which reads as a restore: of the hidden window, and of one it was
+// mapping minimised (no tray) and had not shown. The program stays in the tray.
+void TrayTest::stateReportOfTheHiddenWindowKeepsItInTheTray_data()
+{
+    QTest::addColumn<bool>("trayAvailable");
+    QTest::newRow("hidden in the tray") << true;
+    QTest::newRow("minimised, never on screen") << false;
+}
+
 void TrayTest::stateReportOfTheHiddenWindowKeepsItInTheTray()
 {
+    QFETCH(bool, trayAvailable);
     RecordingTrayIcon icon;
+    icon.available = trayAvailable;
     RecordingWindow window;
+    window.onScreen = false;
     Tray tray(icon, window);
     tray.sendToTray();
 
     tray.windowRestoredByUser();
 
     QVERIFY(tray.inTray());
-    QCOMPARE(window.steps, (QStringList{"minimize", "hide"}));
+    QCOMPARE(window.steps, (trayAvailable ? QStringList{"minimize", "hide"} : QStringList{"minimize", "minimize"}));
     QCOMPARE(icon.kinds(), QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show});
 }
 

@@ -36,6 +36,7 @@ public:
     void minimize() override { showMinimized(); }
     void hide() override { QWidget::hide(); }
     void showNormal() override { QWidget::showNormal(); }
+    bool isOnScreen() const override { return isVisible() && !isMinimized(); }
 };
 
 QWidget *visibleTopLevel(const char *className)

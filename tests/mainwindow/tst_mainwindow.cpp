@@ -337,6 +337,9 @@ void MainWindowTest::restoringFromTheTaskbarWithoutATray()
     MainWindow &w = p.window();
     QVERIFY(p.start());
     w.show();
+    // On screen first: the report on a window first shown minimised is the
+    // window manager's, not the user's.
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     p.sendToTray();
     QVERIFY(p.tray().inTray());
     QVERIFY(w.isMinimized());

@@ -70,8 +70,11 @@ public:
             onShowNormal();
     }
 
+    bool isOnScreen() const override { return onScreen; }
+
     QString title = QStringLiteral("Frostwick v1.0.5 by Quennick");
     QStringList steps;
+    bool onScreen = true;
     std::function<void()> onShowNormal;
 };
 
