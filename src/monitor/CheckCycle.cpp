@@ -115,6 +115,7 @@ bool CheckCycle::entryAt(int position, QString &entry) const
 
 void CheckCycle::fetchAll()
 {
+    fetcher.beginCheck();
     const int count = watchList.count();
     QString entry;
     for (int i = 0; i < count; ++i) {
@@ -139,7 +140,10 @@ void CheckCycle::report(const QString &entry)
     const qint32 k = tables.findKnown(entry);
 
     if (c == -1) {
-        if (k == -1) {
+        // A page that could not be had says nothing about the school: what
+        // the user was last told stands, and the next good page is compared
+        // with it.
+        if (k == -1 || fetcher.downloadFailed(entry)) {
             log.logEntry(one(LogColour::Red,
                              QStringLiteral("No information available at this time for ") + entry
                                  + QLatin1Char('.')));

@@ -17,6 +17,10 @@ public:
     // The reading of `body`; valid until the next call or release().
     const PageReading &read(const QByteArray &body, const QByteArray &contentType);
 
+    // The reading made last, or null when there is none (nothing read yet,
+    // or released since).
+    const PageReading *lastReading() const { return held ? &last : nullptr; }
+
     // Forgets the reading and the body it came from. True when there was one.
     bool release();
 
