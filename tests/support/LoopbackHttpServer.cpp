@@ -116,13 +116,17 @@ LoopbackResponse LoopbackResponse::gzipped(QByteArray compressed, QByteArray con
     return r;
 }
 
-LoopbackHttpServer::LoopbackHttpServer(std::chrono::milliseconds lifetime)
+LoopbackHttpServer::LoopbackHttpServer(std::chrono::milliseconds lifetime, quint16 port)
     : deadline(std::chrono::steady_clock::now() + lifetime)
 {
     listenFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (listenFd < 0)
         return;
-    const sockaddr_in a = loopback(0);
+    // Also on the connections it accepts, so that a server started later on
+    // the same port is not refused while those are still winding down.
+    const int on = 1;
+    setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const sockaddr_in a = loopback(port);
     if (bind(listenFd, reinterpret_cast<const sockaddr *>(&a), sizeof a) != 0 || listen(listenFd, 64) != 0) {
         ::close(listenFd);
         listenFd = -1;

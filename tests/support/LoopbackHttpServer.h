@@ -73,7 +73,9 @@ struct LoopbackResponse {
 // at the latest in its destructor. Paths with no response get a 404.
 class LoopbackHttpServer {
 public:
-    explicit LoopbackHttpServer(std::chrono::milliseconds lifetime = std::chrono::seconds(60));
+    // `port` 0 takes a free one; another port is for a server coming back
+    // where one was before.
+    explicit LoopbackHttpServer(std::chrono::milliseconds lifetime = std::chrono::seconds(60), quint16 port = 0);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer &) = delete;
     LoopbackHttpServer &operator=(const LoopbackHttpServer &) = delete;
