@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QThread>
+
+#include <thread>
 
 ThreadedPageSource::ThreadedPageSource(std::unique_ptr<PageSource> inner) : source(std::move(inner)) {}
 
@@ -18,17 +21,20 @@ void ThreadedPageSource::offThread(const std::function<void()> &work)
     }
     // One short-lived thread per download: a check makes a few, and the
     // download's own state (its connection) lives in the source, not in the
-    // thread. The source is only ever used by one thread at a time.
-    std::unique_ptr<QThread> worker(QThread::create(work));
+    // thread. The source is only ever used by one thread at a time, and the
+    // join hands its results back.
     QEventLoop waiting;
-    // Queued to this thread, so an end that comes before exec() still ends it.
-    QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-    worker->start();
+    std::thread worker([&] {
+        work();
+        // Queued to this thread, so an end that comes before exec() still
+        // ends it.
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
     // exec() also returns early when the application is told to quit; the
     // download still has to finish before its result (and the source) may be
     // touched.
-    worker->wait();
+    worker.join();
 }
 
 QString ThreadedPageSource::OpenURL(const QString &address)
