@@ -19,6 +19,11 @@ struct LiveSettings;
 // it with what the user was last told, logs the verdict and, while the window
 // sits in the tray, raises the alerts.
 //
+// A school whose page could not be downloaded in this check has no posted
+// entry, but that is not news: it gets "no information", and what the user
+// was told about it stands. Only a page that arrived without the school makes
+// it "no longer posted".
+//
 // Requests that arrive while a check runs. The pause after a balloon handles
 // window events, so timer ticks and the menu command can reach the cycle in
 // the middle of a check. They are deferred, never nested:
