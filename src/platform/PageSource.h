@@ -26,7 +26,7 @@ struct PageBody {
     // caller holds. ok is true, the bytes are empty.
     bool notModified = false;
     // The validators of this answer, for asking about the page next time.
-    PageValidators validators;
+    PageValidators validators = {};
 };
 
 // A blocking download of one address, returning the whole body as text.
