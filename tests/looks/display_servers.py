@@ -74,11 +74,6 @@ class Weston:
             shutil.move(os.path.join(folder, shots[0]), path)
 
 
-# A plain background of a colour no window uses, so that a picture of the
-# output can be cut down to the windows on it (ImageMagick's -trim).
-BACKGROUND = "#ff00ff"
-
-
 @contextlib.contextmanager
 def weston(scale=1, width=1280, height=1024):
     for program in ("weston", "weston-screenshooter"):
@@ -88,9 +83,11 @@ def weston(scale=1, width=1280, height=1024):
         component_missing("Qt's Wayland platform plugin is not installed (qt6-wayland)")
     runtime = tempfile.mkdtemp(prefix="frostwick-weston-")
     os.chmod(runtime, 0o700)
+    # A plain background and no panel, so that a picture of the output can be
+    # cut down to the windows on it (ImageMagick's -trim).
     config = os.path.join(runtime, "weston.ini")
     with open(config, "w") as f:
-        f.write("[core]\nidle-time=0\n[shell]\nbackground-color=0xffff00ff\npanel-position=none\n"
+        f.write("[core]\nidle-time=0\n[shell]\nbackground-color=0xff3c4650\npanel-position=none\n"
                 "locking=false\nanimation=none\nclose-animation=none\nstartup-animation=none\n"
                 "focus-animation=none\n[keyboard]\nvt-switching=false\n[input-method]\npath=\n")
     socket = "wayland-frostwick"
