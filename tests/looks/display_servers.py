@@ -28,7 +28,7 @@ SERVER_LIFETIME = 600
 QT_WAYLAND_PLUGIN = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"
 
 
-def _stop(process):
+def stop(process):
     if process.poll() is None:
         process.terminate()
         try:
@@ -107,7 +107,7 @@ def weston(scale=1, width=1280, height=1024):
             component_missing("weston's headless backend did not open its socket in 15 s")
         yield Weston(runtime, socket, process, log)
     finally:
-        _stop(process)
+        stop(process)
         shutil.rmtree(runtime, ignore_errors=True)
 
 
@@ -136,7 +136,7 @@ def xvfb(dpi, width=1280, height=1024):
                        timeout=10, check=True)
         yield env
     finally:
-        _stop(process)
+        stop(process)
 
 
 def main(argv):

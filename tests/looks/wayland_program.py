@@ -8,8 +8,7 @@ tests/support/desktop-session:
 
 The tray host and the notification daemon run on the session's X display, as
 any desktop's panel may; only the program is on Wayland, with no DISPLAY at
-all. With FROSTWICK_SHOTS_DIR set, a picture of the output is written there
-at each window (scripts/screenshots uses that)."""
+all."""
 
 import contextlib
 import ctypes
@@ -37,7 +36,6 @@ PROGRAM_LIFETIME = 150
 HOLLIS_CLOSED = '<div class="large">Hollis Brook Elementary</div><div class="small">Hollis Brook</div>' \
                 '<div class="medium"><b>Closed</b></div>'
 program, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-shots = os.environ.get("FROSTWICK_SHOTS_DIR")
 
 
 @contextlib.contextmanager
@@ -133,7 +131,7 @@ class Helpers:
 
     def stop(self):
         for process in reversed(self.processes):
-            display_servers._stop(process)
+            display_servers.stop(process)
 
 
 def wait(predicate, seconds):
@@ -141,12 +139,6 @@ def wait(predicate, seconds):
         return at.wait_for(predicate, timeout=seconds, what="")
     except at.NotFound:
         return None
-
-
-def shoot(server, name):
-    if shots:
-        os.makedirs(shots, exist_ok=True)
-        server.screenshot(os.path.join(shots, name + ".png"))
 
 
 def assert_wayland_client(pid):
@@ -159,14 +151,13 @@ def assert_wayland_client(pid):
     assert "libqxcb.so" not in maps, "the program loaded Qt's X11 platform plugin"
 
 
-def run(app, pid, server, work):
+def run(app, pid, work):
     with step("the main window, as a Wayland client"):
         main = at.wait_for_window(app, CAPTION, timeout=20)
         assert at.has_state(main, pyatspi.STATE_SHOWING)
         assert_wayland_client(pid)
         log = at.find(main, "text", "Activity log")
         at.wait_for(lambda: "Frostwick by Quennick is now running" in at.text_of(log), what="the greeting")
-        shoot(server, "wayland-main")
 
     with step("File > Options, an invalid check delay, the error box"):
         at.choose_menu(main, "File", "Options")
@@ -179,10 +170,8 @@ def run(app, pid, server, work):
         error = at.wait_for_window(app, "Error - Invalid Input")
         assert at.has_state(error, pyatspi.STATE_SHOWING)
         assert "Error: Please type a check delay that is between 10 and 60 seconds." in at.texts(error)
-        shoot(server, "wayland-message-box")
         at.press(error, "OK")
         at.wait_until_gone(app, "Error - Invalid Input")
-        shoot(server, "wayland-options")
         # The shortest delay, so that the check after the window went to the
         # tray comes soon.
         at.set_text(delay, "10")
@@ -194,14 +183,12 @@ def run(app, pid, server, work):
         about = at.wait_for_window(app, "About Frostwick")
         assert at.has_state(about, pyatspi.STATE_SHOWING)
         assert "Title: Frostwick by Quennick" in at.texts(about), at.texts(about)
-        shoot(server, "wayland-about")
         at.press(about, "OK")
         at.wait_until_gone(app, "About Frostwick")
         at.choose_menu(main, "Help", "Using the Program")
         help_window = at.wait_for_window(app, "How to use the Frostwick")
         assert at.has_state(help_window, pyatspi.STATE_SHOWING)
         assert any("Please go to" in text for text in at.texts(help_window)), at.texts(help_window)
-        shoot(server, "wayland-help")
 
     with step("File > Check for Updates: the demo schools' news in the log"):
         at.choose_menu(main, "File", "Check for Updates")
@@ -262,7 +249,7 @@ def main():
             try:
                 app = at.find_application(os.path.basename(program), timeout=20)
                 try:
-                    run(app, process.pid, server, work)
+                    run(app, process.pid, work)
                 except Exception:
                     with contextlib.suppress(Exception):
                         print("windows now:", [(at.role(w), w.name) for w in at.children(app)])
@@ -271,7 +258,7 @@ def main():
                     raise
             finally:
                 watchdog.cancel()
-                display_servers._stop(process)
+                display_servers.stop(process)
     finally:
         helpers.stop()
         shutil.rmtree(work, ignore_errors=True)
