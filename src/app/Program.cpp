@@ -98,6 +98,14 @@ void Program::sendToTray()
     trayIcon.sendToTray();
 }
 
+void Program::bringForward()
+{
+    if (trayIcon.inTray())
+        trayIcon.restoreFromTray();
+    else
+        mainWindow->showNormal();
+}
+
 void Program::exitProgram()
 {
     mainWindow->saveListBeforeExit();
