@@ -55,6 +55,7 @@ Program::Program(ProgramServices services_)
     connect(mainWindow.get(), &MainWindow::checkNowRequested, this, &Program::checkNow);
     connect(mainWindow.get(), &MainWindow::exitRequested, this, &Program::exitProgram);
     connect(mainWindow.get(), &MainWindow::sendToTrayRequested, this, &Program::sendToTray);
+    connect(&cycle, &CheckCycle::pageSchoolNamesRead, mainWindow.get(), &MainWindow::offerSchoolNames);
     connect(mainWindow.get(), &MainWindow::restoredByUser, this, [this] { trayIcon.windowRestoredByUser(); });
 
     timer.setInterval(1000);
