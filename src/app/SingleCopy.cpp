@@ -15,11 +15,17 @@ const QByteArray RaiseAnswer = "raised\n";
 // that copy may still be starting, before it listens.
 constexpr int HandOverMs = 5000;
 
-QString canonicalFolder(const QString &folder)
+QString hashed(const QString &text)
 {
-    const QFileInfo info(folder);
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
+
+// The same folder however it is reached (through a link, with "..").
+QString keyFor(const QString &listFolder)
+{
+    const QFileInfo info(listFolder);
     const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    return hashed(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
 }
 
 QString lockFileFor(const QString &runtimeFolder, const QString &key)
@@ -29,22 +35,13 @@ QString lockFileFor(const QString &runtimeFolder, const QString &key)
 
 } // namespace
 
-QString SingleCopy::keyFor(const QString &listFolder)
-{
-    const QByteArray path = canonicalFolder(listFolder).toUtf8();
-    return QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(32));
-}
-
 SingleCopy::SingleCopy(const QString &listFolder, const QString &runtimeFolder_, QObject *parent)
-    : QObject(parent), runtimeFolder(runtimeFolder_), lock(lockFileFor(runtimeFolder_, keyFor(listFolder)))
+    : QObject(parent), runtimeFolder(runtimeFolder_), key(keyFor(listFolder)), lock(lockFileFor(runtimeFolder_, key))
 {
-    const QString key = keyFor(listFolder);
 #ifdef Q_OS_WIN
     // A pipe name, not a path; the runtime folder is the user's own, so it
     // keeps users on one machine apart.
-    name = QStringLiteral("frostwick-")
-         + QString::fromLatin1(QCryptographicHash::hash((runtimeFolder + u'|' + key).toUtf8(),
-                                                        QCryptographicHash::Sha256).toHex().left(32));
+    name = QStringLiteral("frostwick-") + hashed(runtimeFolder + u'|' + key);
 #else
     name = runtimeFolder + QStringLiteral("/frostwick-") + key + QStringLiteral(".socket");
 #endif

@@ -29,11 +29,6 @@ public:
 
     Claim claim();
 
-    // The names for a list folder, for tests and messages.
-    static QString keyFor(const QString &listFolder);
-    QString lockPath() const { return lock.fileName(); }
-    QString serverName() const { return name; }
-
 signals:
     // A second start on this list asked for the window.
     void raiseRequested();
@@ -44,6 +39,7 @@ private:
     void answer();
 
     QString runtimeFolder;
+    QString key;
     QString name;
     QLockFile lock;
     QLocalServer server;
