@@ -3,6 +3,9 @@
 #include "monitor/PageReadingCache.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class PageSource;
 class StatusTables;
@@ -21,6 +24,14 @@ public:
     void fetchSchool(const QString &name);
 
     const QString &address() const { return pageAddress; }
+
+    // The school names of the page read last in this check (see
+    // PageReading::schoolNames), or nothing when no page was read.
+    std::optional<QStringList> pageSchoolNames() const
+    {
+        const PageReading *reading = readings.lastReading();
+        return reading ? std::optional<QStringList>(reading->schoolNames()) : std::nullopt;
+    }
 
     // The check is over: frees the last reading of the page (and the body it
     // came from), which is worth keeping only between the schools of one
