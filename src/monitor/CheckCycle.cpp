@@ -87,6 +87,9 @@ void CheckCycle::runOwedChecks(Kind first)
         timedOwed = false;
         menuOwed = false;
     }
+    // The names come from the reading the check made, before it goes.
+    if (std::optional<QStringList> names = fetcher.pageSchoolNames())
+        emit pageSchoolNamesRead(*names);
     // The check is over, and so is any that was owed: its page-sized buffers
     // go back to the system instead of holding the idle program at its peak
     // size. (Only the outermost request gets here; one that arrives while a

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class AlertOptions;
 class LogSink;
@@ -52,6 +53,11 @@ public:
     // The program is ending while a check may be pausing inside it: the
     // running check stops at its next step and nothing owed runs after it.
     void abandon();
+
+signals:
+    // A check has read the page: the names of the schools it lists, for
+    // choosing one to watch. Not emitted when no page was read.
+    void pageSchoolNamesRead(const QStringList &names);
 
 public slots:
     // The check timer's tick: a timed check runs on the tick after

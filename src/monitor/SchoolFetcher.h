@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class PageReading;
 class StatusTables;
 
@@ -38,6 +40,15 @@ public:
     bool downloadFailed(const QString &name) const;
 
     const QString &address() const { return pageAddress; }
+
+    // The school names of the page read last (see PageReading::schoolNames):
+    // in this check, or in an earlier one whose reading is kept for its
+    // validators; nothing when no page is held.
+    std::optional<QStringList> pageSchoolNames() const
+    {
+        const PageReading *reading = readings.lastReading();
+        return reading ? std::optional<QStringList>(reading->schoolNames()) : std::nullopt;
+    }
 
     // The check is over: frees the last reading of the page (and the body it
     // came from) unless the server gave validators for it, which make it

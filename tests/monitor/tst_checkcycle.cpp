@@ -8,6 +8,7 @@
 #include "monitor/StatusTables.h"
 #include "monitor/LiveSettings.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -93,6 +94,27 @@ private slots:
         rig.ticks(61);
         QCOMPARE(rig.log.texts(), QStringList{Checking});
         QCOMPARE(rig.cycle.checkTicks(), 0);
+    }
+
+    // The names come out of the page the check read, once per check; with
+    // nothing watched no page is read, and no names are told.
+    void schoolNamesOfTheCheckedPage()
+    {
+        Rig rig({"Riverton High", "Lincoln Elementary"});
+        QSignalSpy names(&rig.cycle, &CheckCycle::pageSchoolNamesRead);
+        rig.post({lincoln(), riverton(), {QStringLiteral("Oak  Hill"), QStringLiteral("Oakdale"), QStringLiteral("Closed"),
+                                          QStringLiteral("6:00 AM")}});
+        rig.checkOnce();
+        QCOMPARE(names.count(), 1);
+        QCOMPARE(names.at(0).at(0).toStringList(),
+                 (QStringList{"Lincoln Elementary", "Riverton High", "Oak  Hill"}));
+        QCOMPARE(rig.fetcher.pageReadings(), 1);
+
+        Rig nothingWatched;
+        QSignalSpy none(&nothingWatched.cycle, &CheckCycle::pageSchoolNamesRead);
+        nothingWatched.post({lincoln()});
+        nothingWatched.checkOnce();
+        QCOMPARE(none.count(), 0);
     }
 
     void verdictsAcrossSuccessiveChecks()
