@@ -59,6 +59,7 @@ Program::Program(ProgramServices services_)
     connect(mainWindow.get(), &MainWindow::checkNowRequested, this, &Program::checkNow);
     connect(mainWindow.get(), &MainWindow::exitRequested, this, &Program::exitProgram);
     connect(mainWindow.get(), &MainWindow::sendToTrayRequested, this, &Program::sendToTray);
+    connect(&cycle, &CheckCycle::pageSchoolNamesRead, mainWindow.get(), &MainWindow::offerSchoolNames);
     connect(mainWindow.get(), &MainWindow::restoredByUser, this, [this] { trayIcon.windowRestoredByUser(); });
     // The icon's menu carries the File menu's own commands.
     services.trayIcon->setMenuActions({mainWindow->findChild<QAction *>(QStringLiteral("Update")),
@@ -103,6 +104,14 @@ void Program::checkNow()
 void Program::sendToTray()
 {
     trayIcon.sendToTray();
+}
+
+void Program::bringForward()
+{
+    if (trayIcon.inTray())
+        trayIcon.restoreFromTray();
+    else
+        mainWindow->showNormal();
 }
 
 void Program::exitProgram()

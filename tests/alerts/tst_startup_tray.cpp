@@ -104,6 +104,13 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        // A runtime folder of its own: what the program keeps there (its
+        // single-copy lock) goes with the test's folder.
+        const QString runtime = dir.filePath(QStringLiteral("runtime"));
+        if (!QDir().mkpath(runtime)
+            || !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+            return false;
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         // Nothing answers there; the first check is a minute away anyway.
         env.insert(QStringLiteral("FROSTWICK_CLOSINGS_URL"), QStringLiteral("http://127.0.0.1:9/closings/index.html"));
         process.setProcessEnvironment(env);

@@ -24,6 +24,7 @@ QByteArray reasonFor(int status)
     case 204: return "No Content";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 304: return "Not Modified";
     case 303: return "See Other";
     case 307: return "Temporary Redirect";
     case 404: return "Not Found";
@@ -49,6 +50,27 @@ quint16 boundPortOf(int fd)
     if (getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
         return 0;
     return ntohs(a.sin_port);
+}
+
+// The value of the request header `name` (lower case, with its colon), or null.
+QByteArray headerIn(const QByteArray &head, const QByteArray &name)
+{
+    for (const QByteArray &line : head.split('\n')) {
+        const QByteArray l = line.trimmed();
+        if (l.toLower().startsWith(name))
+            return l.mid(name.size()).trimmed();
+    }
+    return {};
+}
+
+// The request holds the validators this answer keeps.
+bool validatorsMatch(const QByteArray &head, const LoopbackResponse &r)
+{
+    const QByteArray noneMatch = headerIn(head, "if-none-match:");
+    if (!r.etag.isEmpty() && !noneMatch.isNull())
+        return noneMatch == r.etag;
+    const QByteArray since = headerIn(head, "if-modified-since:");
+    return !r.lastModified.isEmpty() && since == r.lastModified;
 }
 
 bool hasConnectionClose(const QByteArray &head)
@@ -94,13 +116,17 @@ LoopbackResponse LoopbackResponse::gzipped(QByteArray compressed, QByteArray con
     return r;
 }
 
-LoopbackHttpServer::LoopbackHttpServer(std::chrono::milliseconds lifetime)
+LoopbackHttpServer::LoopbackHttpServer(std::chrono::milliseconds lifetime, quint16 port)
     : deadline(std::chrono::steady_clock::now() + lifetime)
 {
     listenFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (listenFd < 0)
         return;
-    const sockaddr_in a = loopback(0);
+    // Also on the connections it accepts, so that a server started later on
+    // the same port is not refused while those are still winding down.
+    const int on = 1;
+    setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const sockaddr_in a = loopback(port);
     if (bind(listenFd, reinterpret_cast<const sockaddr *>(&a), sizeof a) != 0 || listen(listenFd, 64) != 0) {
         ::close(listenFd);
         listenFd = -1;
@@ -193,6 +219,7 @@ bool LoopbackHttpServer::sendAll(int fd, const char *data, qint64 size) const
         if (n > 0) {
             data += n;
             size -= n;
+            sent += n;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             if (!waitFor(fd, POLLOUT, 10'000))
                 return false;
@@ -260,6 +287,10 @@ LoopbackHttpServer::After LoopbackHttpServer::answer(int fd, const LoopbackRespo
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonFor(r.status) + "\r\n";
     for (const auto &[name, value] : r.headers)
         head += name + ": " + value + "\r\n";
+    if (!r.etag.isEmpty())
+        head += "ETag: " + r.etag + "\r\n";
+    if (!r.lastModified.isEmpty())
+        head += "Last-Modified: " + r.lastModified + "\r\n";
     if (r.framing == Framing::Length)
         head += "Content-Length: " + QByteArray::number(r.bodySize()) + "\r\n";
     else if (r.framing == Framing::Chunked)
@@ -288,6 +319,27 @@ LoopbackHttpServer::After LoopbackHttpServer::answer(int fd, const LoopbackRespo
     if (r.framing == Framing::Chunked && !sendAll(fd, "0\r\n\r\n", 5))
         return After::Close;
     return closing ? After::Close : After::KeepOpen;
+}
+
+LoopbackHttpServer::After LoopbackHttpServer::answerNotModified(int fd, const LoopbackResponse &r,
+                                                                bool clientAskedClose)
+{
+    ++notModified;
+    QByteArray head = "HTTP/1.1 304 Not Modified\r\n";
+    if (!r.etag.isEmpty())
+        head += "ETag: " + r.etag + "\r\n";
+    if (clientAskedClose)
+        head += "Connection: close\r\n";
+    head += "\r\n";
+    if (!sendAll(fd, head.constData(), head.size()))
+        return After::Close;
+    return clientAskedClose ? After::Close : After::KeepOpen;
+}
+
+QList<QByteArray> LoopbackHttpServer::requestHeads() const
+{
+    std::lock_guard guard(lock);
+    return heads;
 }
 
 bool LoopbackHttpServer::readHead(int fd, QByteArray &buffer, QByteArray &head) const
@@ -321,9 +373,17 @@ void LoopbackHttpServer::serveConnection(int fd)
     After after = After::Close;
     while (alive() && readHead(fd, buffer, head)) {
         ++requests;
+        {
+            std::lock_guard guard(lock);
+            heads.append(head);
+        }
         const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
         const QByteArray target = requestLine.size() >= 2 ? requestLine.at(1) : QByteArray("/");
-        after = answer(fd, responseFor(target), hasConnectionClose(head));
+        const LoopbackResponse response = responseFor(target);
+        if (response.fault == LoopbackResponse::Fault::None && validatorsMatch(head, response))
+            after = answerNotModified(fd, response, hasConnectionClose(head));
+        else
+            after = answer(fd, response, hasConnectionClose(head));
         if (after != After::KeepOpen)
             break;
     }
