@@ -7,7 +7,9 @@
 ; writes them): the uninstaller deletes what was installed and nothing else,
 ; so the user's school list and settings stay.
 
-Unicode true
+; A 64-bit installer for a 64-bit program (and one that runs where only
+; 64-bit Windows programs can, as on a Wine without its 32-bit half).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
