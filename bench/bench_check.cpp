@@ -1,22 +1,22 @@
 // One check of ten watched schools, end to end (the real check cycle over a
-// real libcurl download from a loopback server), against the sum of what it
-// cannot avoid: ten downloads of the page on one reused connection and ten
-// readings of it, measured alone in the same run. What the cycle adds on top
-// (tables, verdicts, log entries) should be small.
+// real libcurl download from a loopback server), against ten downloads of the
+// page on one reused connection and ten readings of it, measured alone in the
+// same run. The check reads an unchanged page only once (the fetcher keeps
+// its last reading), so it should come out well below the parts.
 
 #include "gen_page.h"
 
 #include "LoopbackHttpServer.h"
 
-#include "alerts/AlertPorts.h"
+#include "monitor/AlertPorts.h"
 #include "log/LogSegment.h"
 #include "monitor/CheckCycle.h"
-#include "monitor/PageReader.h"
+#include "monitor/PageReading.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
 #include "monitor/WatchListView.h"
 #include "platform/CurlPageSource.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +40,7 @@ struct Fixture {
         server.setResponse("/closings/index.html", LoopbackResponse::page(bytes, "text/html; charset=utf-8"));
         address = server.url("/closings/index.html");
         pageChars = page.text.size();
+        pageBytes = bytes.size();
 
         // Ten schools spread evenly down the page, the last one at its very end.
         const QStringList all = namesOn(page.text);
@@ -65,6 +66,7 @@ struct Fixture {
     QString address;
     QStringList watched;
     qsizetype pageChars = 0;
+    qsizetype pageBytes = 0;
 };
 
 Fixture &fixture()
@@ -86,21 +88,21 @@ private:
 // segments from being optimised away.
 class CountingLog final : public LogSink {
 public:
-    void LogEntry(const LogSegments &segments) override { entries += int(segments.size()); }
+    void logEntry(const LogSegments &segments) override { entries += int(segments.size()); }
     int entries = 0;
 };
 
 // In the window, not the tray: no balloon, no song, no pause.
 class Visible final : public TrayPort, public SongPort, public PausePort, public AlertOptions {
 public:
-    bool InTray() const override { return false; }
-    void ShowBalloon(const QString &, const QString &, qint32) override {}
-    bool SongPlaying() const override { return false; }
-    void StartSong() override {}
-    void WaitSeconds(float, bool) override {}
-    int PlaySongState() override { return 1; }
-    int ShowPopupState() override { return 1; }
-    QString SongTitleText() override { return {}; }
+    bool inTray() const override { return false; }
+    void showBalloon(const QString &, const QString &, qint32) override {}
+    bool songPlaying() const override { return false; }
+    void startSong() override {}
+    void waitSeconds(float, bool) override {}
+    int playSongState() override { return 1; }
+    int showPopupState() override { return 1; }
+    QString songTitleText() override { return {}; }
 };
 
 void CheckOfTenSchools(benchmark::State &state)
@@ -116,8 +118,8 @@ void CheckOfTenSchools(benchmark::State &state)
     CheckCycle cycle(tables, fetcher, list, log, settings, visible, visible, visible, visible);
 
     for (auto _ : state) {
-        cycle.RunCheck();
-        if (tables.CurrentStatuses().slotCount() != kWatched || tables.CurrentStatuses().isEmpty()) {
+        cycle.runCheck();
+        if (tables.currentStatuses().slotCount() != kWatched || tables.currentStatuses().isEmpty()) {
             state.SkipWithError("the check did not find all ten schools");
             break;
         }
@@ -132,11 +134,10 @@ void DownloadsAndReadings(benchmark::State &state)
 {
     Fixture &f = fixture();
     CurlPageSource source;
-    PageReader reader;
     for (auto _ : state) {
         for (const QString &name : f.watched) {
-            const QString page = source.OpenURL(f.address);
-            auto found = reader.Read(page, name);
+            const PageBody body = source.OpenBody(f.address);
+            auto found = PageReading::fromBody(body.bytes, body.contentType).find(name);
             if (!found) {
                 state.SkipWithError("a reading did not find its school");
                 return;
@@ -154,15 +155,15 @@ void TenDownloads(benchmark::State &state)
     CurlPageSource source;
     for (auto _ : state) {
         for (int i = 0; i < kWatched; ++i) {
-            const QString page = source.OpenURL(f.address);
-            if (page.size() != f.pageChars) {
+            const PageBody body = source.OpenBody(f.address);
+            if (body.bytes.size() != f.pageBytes) {
                 state.SkipWithError("a download failed");
                 return;
             }
-            benchmark::DoNotOptimize(page.constData());
+            benchmark::DoNotOptimize(body.bytes.constData());
         }
     }
-    state.SetBytesProcessed(state.iterations() * kWatched * f.pageChars);
+    state.SetBytesProcessed(state.iterations() * kWatched * f.pageBytes);
 }
 BENCHMARK(TenDownloads)->Unit(benchmark::kMillisecond);
 
@@ -170,11 +171,10 @@ void TenReadings(benchmark::State &state)
 {
     Fixture &f = fixture();
     CurlPageSource source;
-    const QString page = source.OpenURL(f.address);
-    PageReader reader;
+    const PageBody body = source.OpenBody(f.address);
     for (auto _ : state) {
         for (const QString &name : f.watched) {
-            auto found = reader.Read(page, name);
+            auto found = PageReading::fromBody(body.bytes, body.contentType).find(name);
             if (!found) {
                 state.SkipWithError("a reading did not find its school");
                 return;

@@ -5,9 +5,22 @@ usage: figures.py FIGURES_FILE RESULT.json [RESULT.json ...]
 
 Prints one line per figure, "<name>: <ratio> (goal <= <goal>)", and exits
 non-zero when a figure misses its goal or one of its benchmarks did not run.
+
+A figure names a benchmark by its run name, meaning its median real time, or
+as "<run name>.<counter>", meaning the median of that user counter (for two
+things timed in one loop, each into its own counter).
 """
 import json
 import sys
+
+
+STANDARD_FIELDS = {"family_index", "per_family_instance_index", "repetitions", "repetition_index",
+                   "threads", "iterations", "real_time", "cpu_time", "bytes_per_second", "items_per_second"}
+
+
+def counters(b):
+    return {k: v for k, v in b.items()
+            if k not in STANDARD_FIELDS and isinstance(v, (int, float)) and not isinstance(v, bool)}
 
 
 def median_times(paths):
@@ -24,8 +37,12 @@ def median_times(paths):
             if b.get("run_type") == "aggregate":
                 if b.get("aggregate_name") == "median":
                     times[name] = seconds
+                    for key, value in counters(b).items():
+                        times[f"{name}.{key}"] = value
             else:
                 times.setdefault(name, seconds)   # a single run, without aggregates
+                for key, value in counters(b).items():
+                    times.setdefault(f"{name}.{key}", value)
     return times
 
 

@@ -5,7 +5,7 @@
 // time, memory and idle CPU.
 
 #include "mainwindow/MainWindowLayout.h"
-#include "mainwindow/Twips.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QLayout>

@@ -1,11 +1,12 @@
 #include "about/AboutBox.h"
 
 #include "about/FixedDialogLook.h"
-#include "about/FitText.h"
+#include "ui/FitText.h"
 
-#include "mainwindow/Twips.h"
+#include "ui/Dpi.h"
+#include "ui/Twips.h"
 #include "platform/ProgramLauncher.h"
-#include "platform/SystemKeys.h"
+#include "platform/SystemInformation.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -31,20 +32,20 @@ QString AboutBox::disclaimerText()
                           "belong to the station that publishes them.");
 }
 
-AboutBox::AboutBox(QWidget *parent)
-    : AboutBox(createSystemKeys(), std::make_unique<DetachedProgramLauncher>(), parent)
+AboutBox::AboutBox(Messages &messages, QWidget *parent)
+    : AboutBox(std::make_unique<DetachedProgramLauncher>(), messages, parent)
 {
 }
 
-AboutBox::AboutBox(std::unique_ptr<SystemKeys> keys, std::unique_ptr<ProgramLauncher> launcher, QWidget *parent)
-    : QDialog(parent), ownKeys(std::move(keys)), ownLauncher(std::move(launcher)), notice(this),
-      starter(*ownKeys, *ownLauncher, notice)
+AboutBox::AboutBox(std::unique_ptr<ProgramLauncher> launcher, Messages &messages, QWidget *parent)
+    : QDialog(parent), ownLauncher(std::move(launcher)), starter(systemInformationTool, *ownLauncher, messages)
 {
     build();
 }
 
-AboutBox::AboutBox(SystemKeys &keys, ProgramLauncher &launcher, QWidget *parent)
-    : QDialog(parent), notice(this), starter(keys, launcher, notice)
+AboutBox::AboutBox(SystemInfoStarter::ToolFinder findTool, ProgramLauncher &launcher, Messages &messages,
+                   QWidget *parent)
+    : QDialog(parent), starter(std::move(findTool), launcher, messages)
 {
     build();
 }
@@ -58,13 +59,13 @@ void AboutBox::build()
     setWindowTitle(QStringLiteral("About Frostwick"));
     setAccessibleName(windowTitle());
 
-    dpi = targetScreen()->logicalDotsPerInch();
+    dpi = logicalDpi(targetScreen());
 
     QPushButton *ok = addButton("cmdOK", QStringLiteral("OK"), 4245, 2625, 1260, 345);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     QPushButton *sysInfo = addButton("cmdSysInfo", QStringLiteral("&System Info..."), 4260, 3075, 1245, 345);
-    connect(sysInfo, &QPushButton::clicked, this, [this] { starter.StartSysInfo(); });
+    connect(sysInfo, &QPushButton::clicked, this, [this] { starter.startSysInfo(); });
 
     QList<QLabel *> labels;
     labels << addLabel("lblTitle", QStringLiteral("Title: Frostwick by Quennick"), 240, 240, 3885, 480);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "about/SystemInfoMessage.h"
 #include "about/SystemInfoStarter.h"
 
 #include <QDialog>
@@ -11,7 +10,6 @@ class ProgramLauncher;
 class QLabel;
 class QPushButton;
 class QScreen;
-class SystemKeys;
 
 // Names the program and its version and offers to start the system's
 // information tool. It opens at a fixed place on the screen, without
@@ -22,25 +20,24 @@ class AboutBox final : public QDialog {
 public:
     static QString disclaimerText();
 
-    // Uses this platform's keys and starts programs detached.
-    explicit AboutBox(QWidget *parent = nullptr);
-    AboutBox(SystemKeys &keys, ProgramLauncher &launcher, QWidget *parent = nullptr);
+    // Uses this platform's system-information tool and starts programs detached.
+    explicit AboutBox(Messages &messages, QWidget *parent = nullptr);
+    AboutBox(SystemInfoStarter::ToolFinder findTool, ProgramLauncher &launcher, Messages &messages,
+             QWidget *parent = nullptr);
     ~AboutBox() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    AboutBox(std::unique_ptr<SystemKeys> keys, std::unique_ptr<ProgramLauncher> launcher, QWidget *parent);
+    AboutBox(std::unique_ptr<ProgramLauncher> launcher, Messages &messages, QWidget *parent);
     void build();
     QLabel *addLabel(const char *name, const QString &text, int left, int top, int width, int height);
     QPushButton *addButton(const char *name, const QString &text, int left, int top, int width, int height);
     QRect twips(int left, int top, int width, int height) const;
     QScreen *targetScreen() const;
 
-    std::unique_ptr<SystemKeys> ownKeys;
     std::unique_ptr<ProgramLauncher> ownLauncher;
-    SystemInfoMessage notice;
     SystemInfoStarter starter;
     qreal dpi;
 };

@@ -1,6 +1,6 @@
 #include "about/FixedDialogLook.h"
 
-#include "mainwindow/ProgramIcon.h"
+#include "ui/ProgramIcon.h"
 
 #include <QDialog>
 #include <QPalette>

@@ -1,9 +1,10 @@
 #include "about/HelpWindow.h"
 
-#include "about/FitText.h"
+#include "ui/FitText.h"
 #include "about/FixedDialogLook.h"
 #include "about/HelpText.h"
-#include "mainwindow/Twips.h"
+#include "ui/Dpi.h"
+#include "ui/Twips.h"
 #include "monitor/ClosingsPageAddress.h"
 
 #include <QGuiApplication>
@@ -17,7 +18,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     applyFixedDialogLook(*this);
 
     const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
-    const qreal dpi = screen->logicalDotsPerInch();
+    const qreal dpi = logicalDpi(screen);
 
     // Taller than the window on purpose: the window shows the top of the text.
     label->setObjectName(QStringLiteral("Label1"));

@@ -1,34 +1,29 @@
 #pragma once
 
-#include "about/KeyValueReader.h"
-
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+class Messages;
 class ProgramLauncher;
-class SystemKeys;
 
-// Tells the user that there is no system-information tool to start.
-class SystemInfoNotice {
-public:
-    virtual ~SystemInfoNotice() = default;
-    virtual void showUnavailable() = 0;
-};
-
-// Finds the system-information tool through the keys where Windows records
-// it, and starts it; when there is none, or it will not start, says so.
+// Starts the system-information tool; when there is none, or it will not
+// start, says so.
 class SystemInfoStarter {
 public:
     static QString unavailableText() { return QStringLiteral("System Information Is Unavailable At This Time"); }
     static QString noticeTitle() { return QStringLiteral("Frostwick"); }
 
-    SystemInfoStarter(SystemKeys &keys, ProgramLauncher &launcher, SystemInfoNotice &notice);
+    // Where the tool is (systemInformationTool() in the program); asked anew at each start.
+    using ToolFinder = std::function<std::optional<QString>()>;
 
-    void StartSysInfo();
+    SystemInfoStarter(ToolFinder findTool, ProgramLauncher &launcher, Messages &messages);
+
+    void startSysInfo();
 
 private:
-    void startOrComplain(const QString &program);
-
-    KeyValueReader reader;
+    ToolFinder findTool;
     ProgramLauncher &launcher;
-    SystemInfoNotice &notice;
+    Messages &messages;
 };

@@ -28,7 +28,7 @@ qint64 Pause::now() const
     return clock.currentTime().msecsSinceStartOfDay();
 }
 
-void Pause::WaitSeconds(float seconds, bool handleEvents)
+void Pause::waitSeconds(float seconds, bool handleEvents)
 {
     if (interrupted)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/AlertPorts.h"
+#include "monitor/AlertPorts.h"
 
 #include <QtGlobal>
 
@@ -16,11 +16,11 @@ public:
 
     // Both must outlive the pause.
     Pause(const Clock &clock, EventPump &pump);
-    void WaitSeconds(float seconds, bool handleEvents = true) override;
+    void waitSeconds(float seconds, bool handleEvents = true) override;
 
     // The program is ending: a running pause returns after the events being
     // handled, and later pauses return at once.
-    void Interrupt() { interrupted = true; }
+    void interrupt() { interrupted = true; }
 
 private:
     qint64 now() const;

@@ -2,7 +2,7 @@
 
 #include "platform/MediaPlayer.h"
 #include "platform/ProgramFolder.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
 
 #include <limits>
 
@@ -10,8 +10,8 @@ SongAlert::SongAlert(MediaPlayer &player, AlertOptions &options, const LiveSetti
                      FolderProvider folder, QObject *parent)
     : QObject(parent), player(player), options(options), settings(settings), folder(std::move(folder))
 {
-    stopTimer.setInterval(StopTimerIntervalMs);
-    connect(&stopTimer, &QTimer::timeout, this, &SongAlert::StopTimerTick);
+    timer.setInterval(StopTimerIntervalMs);
+    connect(&timer, &QTimer::timeout, this, &SongAlert::stopTimerTick);
 }
 
 QString SongAlert::defaultFolder()
@@ -21,24 +21,24 @@ QString SongAlert::defaultFolder()
 
 QString SongAlert::songPath()
 {
-    return folder() + ProgramFolder::separator() + options.SongTitleText();
+    return folder() + ProgramFolder::separator() + options.songTitleText();
 }
 
-void SongAlert::StartSong()
+void SongAlert::startSong()
 {
     // A name the player refuses or a file it cannot play still counts as a
     // song: the flag and the timer keep another one from starting until the
     // length has run out.
     player.setFileName(songPath());
     player.play();
-    songPlaying = true;
-    stopTimer.start();
+    playing = true;
+    timer.start();
 }
 
-void SongAlert::StopTimerTick()
+void SongAlert::stopTimerTick()
 {
-    if (songTicks < std::numeric_limits<qint16>::max())
-        ++songTicks;
+    if (ticks < std::numeric_limits<qint16>::max())
+        ++ticks;
     if (lengthPassed())
         endSong();
 }
@@ -49,7 +49,7 @@ void SongAlert::StopTimerTick()
 // exactly, and a negative one ends the song on the first tick.
 bool SongAlert::lengthPassed() const
 {
-    return songTicks > settings.SongLengthSeconds || songTicks == std::numeric_limits<qint16>::max();
+    return ticks > settings.songLengthSeconds || ticks == std::numeric_limits<qint16>::max();
 }
 
 // The rest of the program relies on a clear flag, a zero count and a stopped
@@ -57,7 +57,7 @@ bool SongAlert::lengthPassed() const
 void SongAlert::endSong()
 {
     player.stop();
-    songPlaying = false;
-    stopTimer.stop();
-    songTicks = 0;
+    playing = false;
+    timer.stop();
+    ticks = 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/AlertPorts.h"
+#include "monitor/AlertPorts.h"
 
 #include <QObject>
 #include <QString>
@@ -11,9 +11,9 @@
 class MediaPlayer;
 struct LiveSettings;
 
-// The alert song: started by the check cycle, stopped by its own StopTimer
+// The alert song: started by the check cycle, stopped by its own stopTimer
 // once the song length in effect has passed. Only one song plays at a time;
-// SongPlaying() stays set until the timer has run out, even when the file
+// songPlaying() stays set until the timer has run out, even when the file
 // ended earlier or could not be played at all.
 class SongAlert final : public QObject, public SongPort {
     Q_OBJECT
@@ -30,15 +30,15 @@ public:
     SongAlert(MediaPlayer &player, AlertOptions &options, const LiveSettings &settings,
               FolderProvider folder = defaultFolder, QObject *parent = nullptr);
 
-    bool SongPlaying() const override { return songPlaying; }
-    void StartSong() override;
-    void StopTimerTick();
+    bool songPlaying() const override { return playing; }
+    void startSong() override;
+    void stopTimerTick();
 
-    qint16 SongTicks() const { return songTicks; }
-    bool stopTimerActive() const { return stopTimer.isActive(); }
-    const QTimer &StopTimer() const { return stopTimer; }
+    qint16 songTicks() const { return ticks; }
+    bool stopTimerActive() const { return timer.isActive(); }
+    const QTimer &stopTimer() const { return timer; }
 
-    // The path StartSong plays: the folder, the separator and the song file
+    // The path startSong plays: the folder, the separator and the song file
     // name as it stands in the options at this moment.
     QString songPath();
 
@@ -52,7 +52,7 @@ private:
     AlertOptions &options;
     const LiveSettings &settings;
     FolderProvider folder;
-    QTimer stopTimer;
-    bool songPlaying = false;
-    qint16 songTicks = 0;
+    QTimer timer;
+    bool playing = false;
+    qint16 ticks = 0;
 };

@@ -1,68 +1,58 @@
 #include "alerts/Tray.h"
 
 #include "alerts/TrayWindow.h"
-#include "platform/NotificationArea.h"
 
-Tray::Tray(NotificationArea &area, TrayWindow &window) : area(area), window(window)
+Tray::Tray(TrayIcon &icon, TrayWindow &window) : icon(icon), window(window)
 {
-    area.setCallback([this](quint32 message, qint32 lParam) { WindowMessage(message, lParam); });
+    restoreConnection = QObject::connect(&icon, &TrayIcon::restoreRequested, [this] { restoreFromTray(); });
 }
 
 Tray::~Tray()
 {
-    area.setCallback({});
+    QObject::disconnect(restoreConnection);
 }
 
-void Tray::SendToTray()
+void Tray::sendToTray()
 {
-    inTray = true;
-
-    data.cbSize = TrayIconData::RecordSize;
-    data.hWnd = window.nativeHandle();
-    data.uID = IconId;
-    data.uFlags = TrayIconData::NIF_MESSAGE | TrayIconData::NIF_ICON | TrayIconData::NIF_TIP;
-    data.uCallbackMessage = CallbackMessage;
-    data.hIcon = TrayIconData::ProgramIconHandle;
-    data.setTip(window.caption());
-    area.ShellNotifyIcon(NotificationArea::NIM_ADD, data);
+    inTrayNow = true;
+    fields.setTip(window.caption());
+    icon.show(fields.tipShown());
 
     window.minimize();
-    if (area.isAvailable())
+    if (icon.isAvailable())
         window.hide();
 }
 
-void Tray::RestoreFromTray()
+void Tray::restoreFromTray()
 {
     // Showing the window makes it report a restore of its own; that is this
     // very restore, not a second one.
     restoring = true;
     window.showNormal();
     restoring = false;
-    area.ShellNotifyIcon(NotificationArea::NIM_DELETE, data);
-    inTray = false;
+    icon.hide();
+    inTrayNow = false;
 }
 
-void Tray::ShowBalloon(const QString &text, const QString &title, qint32 iconValue)
+void Tray::showBalloon(const QString &text, const QString &title, qint32 iconValue)
 {
-    data.uFlags = TrayIconData::NIF_INFO;
-    data.uTimeout = BalloonTimeout;
-    data.dwInfoFlags = static_cast<quint32>(iconValue);
-    data.setInfo(text);
-    data.setInfoTitle(title);
-    area.ShellNotifyIcon(NotificationArea::NIM_MODIFY, data);
+    fields.setInfo(text);
+    fields.setInfoTitle(title);
+    icon.showBalloon(fields.infoTitleShown(), fields.infoShown(), balloonIconFor(iconValue), BalloonTimeoutMs);
 }
 
-void Tray::WindowMessage(quint32 message, qint32 lParam)
+void Tray::windowRestoredByUser()
 {
-    if (message != CallbackMessage)
-        return;
-    trayMessage = static_cast<qint32>(static_cast<quint32>(lParam) & 0xFFFFu);
-    if (trayMessage == NotificationArea::WM_LBUTTONDBLCLK || trayMessage == NotificationArea::WM_RBUTTONDBLCLK)
-        RestoreFromTray();
+    if (inTrayNow && !restoring)
+        restoreFromTray();
 }
 
-void Tray::WindowRestoredByUser()
+TrayIcon::BalloonIcon Tray::balloonIconFor(qint32 iconValue)
 {
-    if (inTray && !restoring)
-        RestoreFromTray();
+    switch (iconValue & 0xF) {
+    case 1: return TrayIcon::BalloonIcon::Information;
+    case 2: return TrayIcon::BalloonIcon::Warning;
+    case 3: return TrayIcon::BalloonIcon::Critical;
+    default: return TrayIcon::BalloonIcon::None;
+    }
 }

@@ -13,6 +13,4 @@ public:
     virtual void hide() = 0;
     // Normal state (neither minimised nor maximised) and shown.
     virtual void showNormal() = 0;
-    // The window handle the record names as its owner; informational only.
-    virtual quint32 nativeHandle() const { return 0; }
 };

@@ -3,16 +3,12 @@
 #include <QList>
 #include <QString>
 
-// Colours are kept in the 0x00BBGGRR layout the rest of the program speaks.
-namespace LogColour {
-constexpr quint32 Green = 65280;      // 0x00FF00
-constexpr quint32 Yellow = 65535;     // 0x00FFFF
-constexpr quint32 Red = 255;          // 0x0000FF
-constexpr quint32 White = 16777215;   // 0xFFFFFF
-}
+// The four colours the log writes in; the widget that shows the log turns
+// them into screen colours.
+enum class LogColour { Green, Yellow, Red, White };
 
 struct LogSegment {
-    quint32 colour;
+    LogColour colour;
     QString text;
 };
 
@@ -23,5 +19,5 @@ using LogSegments = QList<LogSegment>;
 class LogSink {
 public:
     virtual ~LogSink() = default;
-    virtual void LogEntry(const LogSegments &segments) = 0;
+    virtual void logEntry(const LogSegments &segments) = 0;
 };

@@ -1,6 +1,6 @@
 #include "log/LogTimestamp.h"
 
-QString LogTimestamp(QTime time, const QString &amText, const QString &pmText)
+QString logTimestamp(QTime time, const QString &amText, const QString &pmText)
 {
     const int hour24 = time.hour();
     const int hour12 = hour24 % 12 == 0 ? 12 : hour24 % 12;

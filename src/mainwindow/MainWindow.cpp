@@ -2,89 +2,28 @@
 
 #include "about/AboutBox.h"
 #include "about/HelpWindow.h"
-#include "log/ActivityLog.h"
+#include "mainwindow/ActivityLog.h"
 #include "mainwindow/MainWindowLayout.h"
-#include "mainwindow/ProgramIcon.h"
-#include "mainwindow/Twips.h"
 #include "mainwindow/WatchListBinding.h"
-#include "monitor/ClosingsPageAddress.h"
-#include "platform/Clock.h"
-#include "platform/FreedMemory.h"
-#include "platform/MediaPlayer.h"
-#include "platform/NotificationArea.h"
-#include "platform/ProgramFolder.h"
-#include "settings/CheckState.h"
 #include "settings/OptionsDialog.h"
+#include "settings/StartupOption.h"
+#include "ui/CheckBoxState.h"
+#include "ui/Dpi.h"
+#include "ui/ProgramIcon.h"
+#include "ui/Twips.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QLineEdit>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-
-namespace {
-
-QString programPath(const ProgramServices &services)
-{
-    const QString folder = services.programFolder ? services.programFolder() : ProgramFolder::path();
-    return StartupOption::programPathIn(folder, ProgramFolder::separator());
-}
-
-Qt::CheckState boxState(int state)
-{
-    switch (state) {
-    case CheckState::Checked: return Qt::Checked;
-    case CheckState::Dimmed: return Qt::PartiallyChecked;
-    default: return Qt::Unchecked;
-    }
-}
-
-// After the cycle has taken a tick or a menu request. A nested call (from the
-// pause after a balloon) finds the check still running and leaves it alone;
-// once the outermost check is over, its page-sized buffers go back to the
-// system instead of holding the idle program at its peak size.
-void afterCheckRequest(const CheckCycle &cycle, SchoolFetcher &fetcher)
-{
-    if (!cycle.isChecking() && fetcher.ReleaseBuffer())
-        FreedMemory::giveBack();
-}
-
-qreal logicalDpi(const QWidget *widget)
-{
-    const QScreen *screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInch() : 96.0;
-}
-
-} // namespace
 
 QString MainWindow::captionText() { return QStringLiteral("Frostwick v1.0.5 by Quennick"); }
-QString MainWindow::greetingText() { return QStringLiteral("Frostwick by Quennick is now running"); }
-QString MainWindow::closeQuestionText()
-{
-    return QStringLiteral("Are you sure you wish to terminate this program, rather than let it run in the backround?");
-}
-QString MainWindow::closeQuestionTitle() { return QStringLiteral("Terminate"); }
 
-MainWindow::MainWindow(ProgramServices services_, QWidget *parent)
-    : QMainWindow(parent),
-      services(ProgramServices::real(std::move(services_))),
-      registry(*services.registry),
-      trouble(messages),
-      optionsForm(registry, live, messages, trouble),
-      startupBox(registry, programPath(services)),
-      settingsLoader(registry, startupBox, optionsForm, live, trouble),
-      SchoolInfo(new ActivityLog(*services.clock)),
-      schools(*services.schoolList, tables, *SchoolInfo),
-      fetcher(tables, *services.pages, ClosingsPageAddress()),
-      trayIcon(*services.notificationArea, *this),
-      songAlert(*services.player, optionsForm, live, services.programFolder),
-      pause(*services.clock, *services.pump),
-      cycle(tables, fetcher, schools, *SchoolInfo, live, trayIcon, songAlert, pause, optionsForm)
+MainWindow::MainWindow(const Clock &clock, Messages &messages, QWidget *parent)
+    : QMainWindow(parent), messages(messages), logView(new ActivityLog(clock))
 {
     setObjectName(QStringLiteral("frmCheck"));
     setWindowIcon(ProgramIcon::icon());
@@ -95,21 +34,18 @@ MainWindow::MainWindow(ProgramServices services_, QWidget *parent)
     buildMenus();
     setAccessibleName(captionText());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-    schoolsBinding = new WatchListBinding(schools, *CheckingSchools, *txtSchool, *AddSchool, *RemoveSchool, this);
-    bindStartupBox();
-
-    CheckTimer.setInterval(1000);
-    connect(&CheckTimer, &QTimer::timeout, this, [this] {
-        cycle.CheckTimerTick();
-        afterCheckRequest(cycle, fetcher);
-    });
 }
 
 MainWindow::~MainWindow()
 {
-    CheckTimer.stop();
     delete optionsWindow;
+}
+
+void MainWindow::present(WatchList &watchList, StartupOption &startup, OptionsModel &optionsModel)
+{
+    options = &optionsModel;
+    schoolsBinding = new WatchListBinding(watchList, *schoolList, *schoolEdit, *addButton, *removeButton, messages, this);
+    bindStartupBox(startup);
 }
 
 QWidget *MainWindow::buildControls()
@@ -131,49 +67,49 @@ QWidget *MainWindow::buildControls()
     client->setFixedSize(twipsSize(MainWindowLayout::ClientWidth, MainWindowLayout::ClientHeight, dpi));
     auto place = [dpi](QWidget *w, const QRect &t) { w->setGeometry(twipsRect(t.x(), t.y(), t.width(), t.height(), dpi)); };
 
-    SchoolInfo->setParent(client);
-    place(SchoolInfo, MainWindowLayout::SchoolInfo);
+    logView->setParent(client);
+    place(logView, MainWindowLayout::LogView);
 
-    CheckingSchools = new QListWidget(client);
-    CheckingSchools->setObjectName(QStringLiteral("CheckingSchools"));
-    CheckingSchools->setAccessibleName(QStringLiteral("Watched schools"));
-    CheckingSchools->setStyleSheet(QStringLiteral("QListWidget { background: black; color: white; border: 1px solid #808080; }"));
-    place(CheckingSchools, MainWindowLayout::CheckingSchools);
+    schoolList = new QListWidget(client);
+    schoolList->setObjectName(QStringLiteral("CheckingSchools"));
+    schoolList->setAccessibleName(QStringLiteral("Watched schools"));
+    schoolList->setStyleSheet(QStringLiteral("QListWidget { background: black; color: white; border: 1px solid #808080; }"));
+    place(schoolList, MainWindowLayout::SchoolList);
 
-    txtSchool = new QLineEdit(client);
-    txtSchool->setObjectName(QStringLiteral("txtSchool"));
-    txtSchool->setAccessibleName(QStringLiteral("School to watch"));
-    txtSchool->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border: 1px solid #808080; }"));
-    place(txtSchool, MainWindowLayout::SchoolText);
+    schoolEdit = new QLineEdit(client);
+    schoolEdit->setObjectName(QStringLiteral("txtSchool"));
+    schoolEdit->setAccessibleName(QStringLiteral("School to watch"));
+    schoolEdit->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border: 1px solid #808080; }"));
+    place(schoolEdit, MainWindowLayout::SchoolText);
 
     const QString whiteFace = QStringLiteral(
         "QPushButton { background: white; color: black; border: 1px solid #808080; }"
         "QPushButton:pressed { background: #d0d0d0; }"
         "QPushButton:focus { border: 1px dotted black; }");
-    AddSchool = new QPushButton(QStringLiteral("Add School"), client);
-    AddSchool->setObjectName(QStringLiteral("AddSchool"));
-    AddSchool->setStyleSheet(whiteFace);
-    place(AddSchool, MainWindowLayout::AddSchool);
+    addButton = new QPushButton(QStringLiteral("Add School"), client);
+    addButton->setObjectName(QStringLiteral("AddSchool"));
+    addButton->setStyleSheet(whiteFace);
+    place(addButton, MainWindowLayout::AddButton);
 
-    RemoveSchool = new QPushButton(QStringLiteral("Remove School"), client);
-    RemoveSchool->setObjectName(QStringLiteral("RemoveSchool"));
-    RemoveSchool->setStyleSheet(whiteFace);
-    place(RemoveSchool, MainWindowLayout::RemoveSchool);
+    removeButton = new QPushButton(QStringLiteral("Remove School"), client);
+    removeButton->setObjectName(QStringLiteral("RemoveSchool"));
+    removeButton->setStyleSheet(whiteFace);
+    place(removeButton, MainWindowLayout::RemoveButton);
 
-    Startup = new QCheckBox(QStringLiteral("Run on Startup"), client);
-    Startup->setObjectName(QStringLiteral("Startup"));
+    startupBox = new QCheckBox(QStringLiteral("Run on Startup"), client);
+    startupBox->setObjectName(QStringLiteral("Startup"));
     // Only the caption's colour is styled: the box keeps its light face and
     // visible check mark over the window's black.
-    Startup->setStyleSheet(QStringLiteral("QCheckBox { color: white; }"));
-    place(Startup, MainWindowLayout::Startup);
+    startupBox->setStyleSheet(QStringLiteral("QCheckBox { color: white; }"));
+    place(startupBox, MainWindowLayout::StartupBox);
 
     // The log comes first for a screen reader and the keyboard, then the
     // watch list and its controls.
-    setTabOrder(SchoolInfo, CheckingSchools);
-    setTabOrder(CheckingSchools, txtSchool);
-    setTabOrder(txtSchool, AddSchool);
-    setTabOrder(AddSchool, RemoveSchool);
-    setTabOrder(RemoveSchool, Startup);
+    setTabOrder(logView, schoolList);
+    setTabOrder(schoolList, schoolEdit);
+    setTabOrder(schoolEdit, addButton);
+    setTabOrder(addButton, removeButton);
+    setTabOrder(removeButton, startupBox);
     return client;
 }
 
@@ -184,62 +120,47 @@ void MainWindow::buildMenus()
 
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    QAction *update = file->addAction(QStringLiteral("Check for Updates"), this, &MainWindow::Update_Click);
+    QAction *update = file->addAction(QStringLiteral("Check for Updates"), this, &MainWindow::checkNowRequested);
     update->setObjectName(QStringLiteral("Update"));
-    QAction *options = file->addAction(QStringLiteral("Options"), this, &MainWindow::Options_Click);
+    QAction *options = file->addAction(QStringLiteral("Options"), this, &MainWindow::showOptions);
     options->setObjectName(QStringLiteral("Options"));
-    QAction *exit = file->addAction(QStringLiteral("Exit"), this, &MainWindow::Exit_Click);
+    QAction *exit = file->addAction(QStringLiteral("Exit"), this, &MainWindow::exitRequested);
     exit->setObjectName(QStringLiteral("Exit"));
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction *about = help->addAction(QStringLiteral("About"), this, &MainWindow::about_Click);
+    QAction *about = help->addAction(QStringLiteral("About"), this, &MainWindow::showAbout);
     about->setObjectName(QStringLiteral("about"));
-    QAction *use = help->addAction(QStringLiteral("Using the Program"), this, &MainWindow::use_Click);
+    QAction *use = help->addAction(QStringLiteral("Using the Program"), this, &MainWindow::showHelp);
     use->setObjectName(QStringLiteral("use"));
 
-    QAction *tray = bar->addAction(QStringLiteral("Send to System Tray"), this, &MainWindow::Tray_Click);
+    QAction *tray = bar->addAction(QStringLiteral("Send to System Tray"), this, &MainWindow::sendToTrayRequested);
     tray->setObjectName(QStringLiteral("Tray"));
 }
 
-void MainWindow::bindStartupBox()
+void MainWindow::bindStartupBox(StartupOption &startup)
 {
-    auto show = [this](int state) {
-        const QSignalBlocker quiet(Startup);
-        Startup->setCheckState(boxState(state));
+    auto show = [this, &startup](int state) {
+        const QSignalBlocker quiet(startupBox);
+        startupBox->setCheckState(toQtCheckState(state));
         // A dimmed box comes only from the store; the user toggles between
         // cleared and checked.
-        Startup->setTristate(state == CheckState::Dimmed);
+        startupBox->setTristate(state == CheckState::Dimmed);
     };
-    show(startupBox.state());
-    connect(&startupBox, &StartupOption::stateChanged, this, show);
+    show(startup.state());
+    connect(&startup, &StartupOption::stateChanged, this, show);
     // Any change of the box but show()'s quiet ones: a click, the space bar,
     // or a screen reader's toggle action, which changes the box without a
     // click.
-    connect(Startup, &QCheckBox::stateChanged, this, [this, show] {
-        startupBox.click();
-        show(startupBox.state());
+    connect(startupBox, &QCheckBox::stateChanged, this, [&startup, show] {
+        startup.click();
+        show(startup.state());
     });
 }
 
-bool MainWindow::start()
+bool MainWindow::saveListBeforeExit()
 {
-    // One failure trap around the sequence: only reading the settings can
-    // fail in a way the program recovers from, by going back to the defaults.
-    if (!settingsLoader.LoadSettings())
-        settingsLoader.RecoverWithDefaults();
-
-    setWindowTitle(captionText());
-    if (startupBox.isChecked())
-        trayIcon.SendToTray();
-    tables.Reset();
-    if (!schools.LoadSchoolList()) {
-        WatchListBinding::ShowLoadError(isVisible() ? this : nullptr);
-        return false;
-    }
-    SchoolInfo->LogEntry({{LogColour::Green, greetingText()}});
-    CheckTimer.start();
-    return true;
+    return schoolsBinding->saveBeforeExit();
 }
 
 QString MainWindow::caption() const { return windowTitle(); }
@@ -253,33 +174,21 @@ void MainWindow::showNormal()
     activateWindow();
 }
 
-void MainWindow::Update_Click()
-{
-    cycle.RunCheck();
-    afterCheckRequest(cycle, fetcher);
-}
-
-void MainWindow::Options_Click()
+void MainWindow::showOptions()
 {
     if (!optionsWindow)
-        optionsWindow = new OptionsDialog(optionsForm);
+        optionsWindow = new OptionsDialog(*options);
     optionsWindow->showOptions();
-}
-
-void MainWindow::Exit_Click()
-{
-    schoolsBinding->SaveBeforeExit();
-    endProgram();
 }
 
 namespace {
 
 // One window of each kind at a time; asking again brings it to the front.
-template <typename Window>
-void showOnce(QPointer<QWidget> &window, QWidget *owner)
+template <typename Window, typename... Arguments>
+void showOnce(QPointer<QWidget> &window, Arguments &&...arguments)
 {
     if (!window)
-        window = new Window(owner);
+        window = new Window(std::forward<Arguments>(arguments)...);
     window->show();
     window->raise();
     window->activateWindow();
@@ -287,38 +196,15 @@ void showOnce(QPointer<QWidget> &window, QWidget *owner)
 
 } // namespace
 
-void MainWindow::about_Click() { showOnce<AboutBox>(aboutWindow, this); }
-void MainWindow::use_Click() { showOnce<HelpWindow>(helpWindow, this); }
-
-void MainWindow::Tray_Click() { trayIcon.SendToTray(); }
-
-void MainWindow::endProgram()
-{
-    endingNow = true;
-    CheckTimer.stop();
-    // Exit can come from a pause inside a check: that check goes no further.
-    pause.Interrupt();
-    cycle.Abandon();
-    emit ending();
-}
+void MainWindow::showAbout() { showOnce<AboutBox>(aboutWindow, messages, this); }
+void MainWindow::showHelp() { showOnce<HelpWindow>(helpWindow, this); }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (endingNow) {
+    if (!closeGuard || closeGuard())
         event->accept();
-        return;
-    }
-    QMessageBox question(QMessageBox::Question, closeQuestionTitle(), closeQuestionText(),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    question.setDefaultButton(QMessageBox::Yes);
-    question.setWindowIcon(ProgramIcon::icon());
-    if (question.exec() == QMessageBox::Yes) {
-        event->accept();
-        endProgram();
-        return;
-    }
-    event->ignore();
-    trayIcon.SendToTray();
+    else
+        event->ignore();
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -328,5 +214,5 @@ void MainWindow::changeEvent(QEvent *event)
         return;
     const auto *change = static_cast<QWindowStateChangeEvent *>(event);
     if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
-        trayIcon.WindowRestoredByUser();
+        emit restoredByUser();
 }

@@ -7,10 +7,10 @@
 namespace MainWindowLayout {
 constexpr int ClientWidth = 10425;
 constexpr int ClientHeight = 3675;
-constexpr QRect SchoolInfo{0, 0, 7575, 3615};
-constexpr QRect CheckingSchools{7680, 120, 2655, 2595};
+constexpr QRect LogView{0, 0, 7575, 3615};
+constexpr QRect SchoolList{7680, 120, 2655, 2595};
 constexpr QRect SchoolText{7680, 2640, 2655, 285};
-constexpr QRect AddSchool{7680, 3000, 1215, 255};
-constexpr QRect RemoveSchool{8880, 3000, 1455, 255};
-constexpr QRect Startup{7680, 3360, 2655, 255};
+constexpr QRect AddButton{7680, 3000, 1215, 255};
+constexpr QRect RemoveButton{8880, 3000, 1455, 255};
+constexpr QRect StartupBox{7680, 3360, 2655, 255};
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/WatchList.h"
 
 #include "mainwindow/SchoolListFile.h"
+#include "monitor/DetailLines.h"
 #include "monitor/StatusTables.h"
 
 WatchList::WatchList(SchoolListStore &store, const StatusTables &tables, LogSink &log, QObject *parent)
@@ -8,7 +9,7 @@ WatchList::WatchList(SchoolListStore &store, const StatusTables &tables, LogSink
 {
 }
 
-bool WatchList::LoadSchoolList()
+bool WatchList::loadSchoolList()
 {
     std::optional<QStringList> loaded = store.load();
     if (!loaded)
@@ -20,29 +21,29 @@ bool WatchList::LoadSchoolList()
     return true;
 }
 
-bool WatchList::SaveSchoolList()
+bool WatchList::saveSchoolList()
 {
     if (store.save(entries))
         return true;
-    log.LogEntry({{LogColour::Red, SaveFailedText}});
+    log.logEntry({{LogColour::Red, SaveFailedText}});
     emit saveFailed();
     return false;
 }
 
-void WatchList::SetSchoolText(const QString &text)
+void WatchList::setSchoolText(const QString &text)
 {
     typed = text;
 }
 
-void WatchList::SchoolTextClicked()
+void WatchList::schoolTextClicked()
 {
     setTyped(QString());
 }
 
-void WatchList::AddSchoolClicked()
+void WatchList::addSchoolClicked()
 {
     if (entries.contains(typed, Qt::CaseSensitive)) {
-        log.LogEntry({{LogColour::Red, AlreadyAddedText}});
+        log.logEntry({{LogColour::Red, AlreadyAddedText}});
         return;
     }
     if (!typed.isEmpty() && typed != QStringLiteral(" ") && typed != HintText) {
@@ -50,10 +51,10 @@ void WatchList::AddSchoolClicked()
         emit entryAppended(int(entries.size()) - 1);
     }
     setTyped(QString());
-    SaveSchoolList();
+    saveSchoolList();
 }
 
-void WatchList::RemoveSchoolClicked()
+void WatchList::removeSchoolClicked()
 {
     if (entries.isEmpty() || entries.first().size() < 3)
         return;
@@ -61,17 +62,17 @@ void WatchList::RemoveSchoolClicked()
         removeAt(int(entries.indexOf(entries[selected])));
     else
         removeAt(0);
-    SaveSchoolList();
+    saveSchoolList();
 }
 
-void WatchList::EntryClicked(int index)
+void WatchList::entryClicked(int index)
 {
-    SetSelectedIndex(index);
+    setSelectedIndex(index);
     if (selected >= 0)
         logDetails(entries[selected]);
 }
 
-void WatchList::SetSelectedIndex(int index)
+void WatchList::setSelectedIndex(int index)
 {
     const int next = index >= 0 && index < entries.size() ? index : -1;
     if (next == selected)
@@ -104,15 +105,12 @@ void WatchList::setTyped(const QString &text)
 
 void WatchList::logDetails(const QString &name)
 {
-    const qint32 c = tables.FindCurrent(name);
+    const qint32 c = tables.findCurrent(name);
     if (c == -1) {
-        log.LogEntry({{LogColour::Red, QStringLiteral("No information available at this time for ") + name + u'.'}});
+        log.logEntry({{LogColour::Red, QStringLiteral("No information available at this time for ") + name + u'.'}});
         return;
     }
-    const SchoolStatus &record = tables.CurrentStatuses()[c];
-    log.LogEntry({{LogColour::Green, QStringLiteral("Information:")}});
-    log.LogEntry({{LogColour::Green, QStringLiteral("School Name: ")}, {LogColour::Yellow, record.Name}});
-    log.LogEntry({{LogColour::Green, QStringLiteral("School Location: ")}, {LogColour::Yellow, record.Location}});
-    log.LogEntry({{LogColour::Green, QStringLiteral("School Status: ")}, {LogColour::Yellow, record.Status}});
-    log.LogEntry({{LogColour::Green, QStringLiteral("Update Time: ")}, {LogColour::Yellow, record.UpdateTime}});
+    const SchoolStatus &record = tables.currentStatuses()[c];
+    log.logEntry({{LogColour::Green, QStringLiteral("Information:")}});
+    DetailLines::log(log, record);
 }

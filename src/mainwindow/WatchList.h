@@ -36,19 +36,19 @@ public:
     // Replaces the entries with the stored list. False when the list cannot
     // be kept (the program then tells the user and ends); the entries are
     // left as they were.
-    bool LoadSchoolList();
+    bool loadSchoolList();
 
     // Stores the entries. On failure the list keeps every edit, a red line
     // says so in the log and saveFailed() is emitted.
-    bool SaveSchoolList();
+    bool saveSchoolList();
 
     // What the user does.
-    void SetSchoolText(const QString &text);  // typing in the box
-    void SchoolTextClicked();
-    void AddSchoolClicked();
-    void RemoveSchoolClicked();
-    void EntryClicked(int index);             // -1 or out of range: no selection
-    void SetSelectedIndex(int index);         // selection only, nothing logged
+    void setSchoolText(const QString &text);  // typing in the box
+    void schoolTextClicked();
+    void addSchoolClicked();
+    void removeSchoolClicked();
+    void entryClicked(int index);             // -1 or out of range: no selection
+    void setSelectedIndex(int index);         // selection only, nothing logged
 
 signals:
     void entriesReset();

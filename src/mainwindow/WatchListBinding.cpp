@@ -1,12 +1,12 @@
 #include "mainwindow/WatchListBinding.h"
 
 #include "mainwindow/WatchList.h"
+#include "platform/Messages.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 
 #include <utility>
 
@@ -24,8 +24,8 @@ void mirror(bool &flag, Change &&change)
 } // namespace
 
 WatchListBinding::WatchListBinding(WatchList &model, QListWidget &list, QLineEdit &school, QAbstractButton &add,
-                                   QAbstractButton &remove, QObject *parent)
-    : QObject(parent), model(model), list(list), school(school)
+                                   QAbstractButton &remove, Messages &messages, QObject *parent)
+    : QObject(parent), model(model), list(list), school(school), messages(messages)
 {
     list.setSelectionMode(QAbstractItemView::SingleSelection);
     list.setSortingEnabled(false);
@@ -45,26 +45,21 @@ WatchListBinding::WatchListBinding(WatchList &model, QListWidget &list, QLineEdi
     // Every change of the box's text, not only typed ones: assistive tools
     // set the text through the accessibility interface, and Add School must
     // see what the box shows. The model's own echo sets what it already holds.
-    connect(&school, &QLineEdit::textChanged, &model, &WatchList::SetSchoolText);
-    connect(&add, &QAbstractButton::clicked, &model, &WatchList::AddSchoolClicked);
-    connect(&remove, &QAbstractButton::clicked, &model, &WatchList::RemoveSchoolClicked);
+    connect(&school, &QLineEdit::textChanged, &model, &WatchList::setSchoolText);
+    connect(&add, &QAbstractButton::clicked, &model, &WatchList::addSchoolClicked);
+    connect(&remove, &QAbstractButton::clicked, &model, &WatchList::removeSchoolClicked);
 
     list.viewport()->installEventFilter(this);
     school.installEventFilter(this);
 }
 
-void WatchListBinding::ShowLoadError(QWidget *parent)
-{
-    QMessageBox::critical(parent, WatchList::LoadErrorTitle, WatchList::LoadErrorText);
-}
-
-bool WatchListBinding::SaveBeforeExit()
+bool WatchListBinding::saveBeforeExit()
 {
     const bool shown = std::exchange(saveFailureShown, true);
-    const bool saved = model.SaveSchoolList();
+    const bool saved = model.saveSchoolList();
     saveFailureShown = shown;
     if (!saved)
-        QMessageBox::critical(list.window(), SaveFailureTitle, ExitSaveFailureText);
+        messages.tell(Messages::Kind::Error, SaveFailureTitle, ExitSaveFailureText);
     return saved;
 }
 
@@ -74,7 +69,7 @@ bool WatchListBinding::eventFilter(QObject *watched, QEvent *event)
         if (watched == list.viewport())
             rowBeforePress = selectedRow();
         else if (watched == &school)
-            model.SchoolTextClicked();
+            model.schoolTextClicked();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -117,23 +112,25 @@ void WatchListBinding::userChangedSelection()
         return;
     const QList<QListWidgetItem *> chosen = list.selectedItems();
     if (chosen.isEmpty())
-        model.SetSelectedIndex(-1);
+        model.setSelectedIndex(-1);
     else
-        model.EntryClicked(list.row(chosen.first()));
+        model.entryClicked(list.row(chosen.first()));
 }
 
-// A click on the row that was already selected changes nothing in the list,
-// yet shows the details again.
+// The row the list shows selected, or -1; noted at a mouse press so that the
+// click that follows can tell whether it landed on that same row.
 int WatchListBinding::selectedRow() const
 {
     const QList<QListWidgetItem *> chosen = list.selectedItems();
     return chosen.isEmpty() ? -1 : list.row(chosen.first());
 }
 
+// A click on the row that was already selected changes nothing in the list,
+// yet shows the details again.
 void WatchListBinding::userClickedRow(int row)
 {
     if (row == rowBeforePress && row >= 0)
-        model.EntryClicked(row);
+        model.entryClicked(row);
 }
 
 // Told once per run: the log records every failed save after that, and a box
@@ -143,8 +140,5 @@ void WatchListBinding::showSaveFailure()
     if (saveFailureShown)
         return;
     saveFailureShown = true;
-    auto *box = new QMessageBox(QMessageBox::Warning, SaveFailureTitle, SaveFailureText, QMessageBox::Ok,
-                                list.window());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    messages.post(Messages::Kind::Warning, SaveFailureTitle, SaveFailureText);
 }

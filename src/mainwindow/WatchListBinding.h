@@ -5,7 +5,7 @@
 class QAbstractButton;
 class QLineEdit;
 class QListWidget;
-class QWidget;
+class Messages;
 class WatchList;
 
 // Ties the watch list to the main window's list box, text box and two
@@ -20,18 +20,15 @@ public:
         "Your changes are kept while the program runs, and saving is tried again after every change.");
 
     WatchListBinding(WatchList &model, QListWidget &list, QLineEdit &school, QAbstractButton &add,
-                     QAbstractButton &remove, QObject *parent = nullptr);
+                     QAbstractButton &remove, Messages &messages, QObject *parent = nullptr);
 
     static inline const QString ExitSaveFailureText = QStringLiteral(
         "The school list could not be saved to Schools.txt.\n"
         "Changes made since it was last saved are lost when the program ends.");
 
-    // The message that the list cannot be loaded; returns once it is dismissed.
-    static void ShowLoadError(QWidget *parent);
-
     // Saves for the Exit command. A failure is told in a box that returns
     // once dismissed, since the log is about to go with the window.
-    bool SaveBeforeExit();
+    bool saveBeforeExit();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,6 +46,7 @@ private:
     WatchList &model;
     QListWidget &list;
     QLineEdit &school;
+    Messages &messages;
     bool mirroring = false;
     int rowBeforePress = -1;
     bool saveFailureShown = false;

@@ -1,11 +1,14 @@
 #include "monitor/CheckCycle.h"
 
-#include "alerts/AlertPorts.h"
+#include "monitor/AlertPorts.h"
+#include "monitor/CheckState.h"
+#include "monitor/DetailLines.h"
 #include "log/LogSegment.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
 #include "monitor/WatchListView.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
+#include "platform/FreedMemory.h"
 
 #include <limits>
 
@@ -18,14 +21,9 @@ bool isPlaceholder(const QString &entry)
     return entry.isEmpty() || entry == QLatin1String(" ");
 }
 
-LogSegments one(quint32 colour, const QString &text)
+LogSegments one(LogColour colour, const QString &text)
 {
     return {LogSegment{colour, text}};
-}
-
-LogSegments labelled(const QString &label, const QString &value)
-{
-    return {LogSegment{LogColour::Green, label}, LogSegment{LogColour::Yellow, value}};
 }
 
 } // namespace
@@ -38,11 +36,11 @@ CheckCycle::CheckCycle(StatusTables &tables, SchoolFetcher &fetcher, const Watch
 {
 }
 
-void CheckCycle::CheckTimerTick()
+void CheckCycle::checkTimerTick()
 {
     if (ticks < std::numeric_limits<qint16>::max())
         ++ticks;
-    if (settings.CheckDelaySeconds >= ticks)
+    if (settings.checkDelaySeconds >= ticks)
         return;
     if (running == Kind::Menu)
         timedOwed = true;
@@ -51,14 +49,14 @@ void CheckCycle::CheckTimerTick()
     runOwedChecks(Kind::Timed);
 }
 
-void CheckCycle::Abandon()
+void CheckCycle::abandon()
 {
     abandoned = true;
     timedOwed = false;
     menuOwed = false;
 }
 
-void CheckCycle::RunCheck()
+void CheckCycle::runCheck()
 {
     if (abandoned)
         return;
@@ -89,11 +87,17 @@ void CheckCycle::runOwedChecks(Kind first)
         timedOwed = false;
         menuOwed = false;
     }
+    // The check is over, and so is any that was owed: its page-sized buffers
+    // go back to the system instead of holding the idle program at its peak
+    // size. (Only the outermost request gets here; one that arrives while a
+    // check pauses is owed, not nested.)
+    if (fetcher.releaseBuffer())
+        FreedMemory::giveBack();
 }
 
 void CheckCycle::check()
 {
-    log.LogEntry(one(LogColour::Green, QStringLiteral("Checking the status of your Schools.")));
+    log.logEntry(one(LogColour::Green, QStringLiteral("Checking the status of your Schools.")));
     fetchAll();
     reportAll();
 }
@@ -115,7 +119,7 @@ void CheckCycle::fetchAll()
     QString entry;
     for (int i = 0; i < count; ++i) {
         if (entryAt(i, entry))
-            fetcher.FetchSchool(entry);
+            fetcher.fetchSchool(entry);
     }
 }
 
@@ -131,65 +135,52 @@ void CheckCycle::reportAll()
 
 void CheckCycle::report(const QString &entry)
 {
-    const qint32 c = tables.FindCurrent(entry);
-    const qint32 k = tables.FindKnown(entry);
+    const qint32 c = tables.findCurrent(entry);
+    const qint32 k = tables.findKnown(entry);
 
     if (c == -1) {
         if (k == -1) {
-            log.LogEntry(one(LogColour::Red,
+            log.logEntry(one(LogColour::Red,
                              QStringLiteral("No information available at this time for ") + entry
                                  + QLatin1Char('.')));
         } else {
-            log.LogEntry(one(LogColour::Red,
+            log.logEntry(one(LogColour::Red,
                              QStringLiteral("There is no longer information posted for ") + entry
                                  + QLatin1Char('.')));
-            tables.RemoveKnown(entry);
+            tables.removeKnown(entry);
         }
         return;
     }
 
     // A copy: the tables may be touched while the alert pauses.
-    const SchoolStatus posted = tables.CurrentStatuses()[c];
+    const SchoolStatus posted = tables.currentStatuses()[c];
     QString heading;
     if (k == -1) {
         heading = QStringLiteral("New Information!");
-    } else if (posted.Status == tables.KnownStatuses()[k].Status) {
-        log.LogEntry(one(LogColour::Red,
+    } else if (posted.Status == tables.knownStatuses()[k].Status) {
+        log.logEntry(one(LogColour::Red,
                          QStringLiteral("No new information available at this time for ") + entry
                              + QLatin1Char('.')));
         return;
     } else {
         heading = QStringLiteral("Update!");
-        tables.RemoveKnown(entry);
+        tables.removeKnown(entry);
     }
-    tables.AddKnown(KnownStatus{posted.Name, posted.Status});
-    log.LogEntry(one(LogColour::Green, heading));
-    logDetails(posted);
+    tables.addKnown(KnownStatus{posted.Name, posted.Status});
+    log.logEntry(one(LogColour::Green, heading));
+    DetailLines::log(log, posted);
     alert(posted);
-}
-
-void CheckCycle::logDetails(const SchoolStatus &status)
-{
-    log.LogEntry(labelled(QStringLiteral("School Name: "), status.Name));
-    log.LogEntry(labelled(QStringLiteral("School Location: "), status.Location));
-    log.LogEntry(labelled(QStringLiteral("School Status: "), status.Status));
-    log.LogEntry(labelled(QStringLiteral("Update Time: "), status.UpdateTime));
 }
 
 void CheckCycle::alert(const SchoolStatus &status)
 {
-    if (!tray.InTray())
+    if (!tray.inTray())
         return;
     // One song at a time: one already playing is neither restarted nor queued.
-    if (!song.SongPlaying() && options.PlaySongState() == 1)
-        song.StartSong();
-    if (options.ShowPopupState() != 1)
+    if (!song.songPlaying() && CheckState::isChecked(options.playSongState()))
+        song.startSong();
+    if (!CheckState::isChecked(options.showPopupState()))
         return;
-    const QString crlf = QStringLiteral("\r\n");
-    tray.ShowBalloon(QStringLiteral("School Name: ") + status.Name + crlf
-                         + QStringLiteral("School Location: ") + status.Location + crlf
-                         + QStringLiteral("School Status: ") + status.Status + crlf
-                         + QStringLiteral("Update Time: ") + status.UpdateTime,
-                     QStringLiteral("Update"), 1);
-    pause.WaitSeconds(5, true);
+    tray.showBalloon(DetailLines::text(status), QStringLiteral("Update"), 1);
+    pause.waitSeconds(5, true);
 }

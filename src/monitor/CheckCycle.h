@@ -22,16 +22,16 @@ struct LiveSettings;
 // Requests that arrive while a check runs. The pause after a balloon handles
 // window events, so timer ticks and the menu command can reach the cycle in
 // the middle of a check. They are deferred, never nested:
-//   - ticks keep counting CheckTicks, but a timed check that falls due does
+//   - ticks keep counting checkTicks, but a timed check that falls due does
 //     not start inside the running one. If the running check is the timed
-//     one, its end resets CheckTicks to 0 anyway and nothing is owed. If it is
-//     a menu check, the timed check runs right after it ends, and CheckTicks
+//     one, its end resets checkTicks to 0 anyway and nothing is owed. If it is
+//     a menu check, the timed check runs right after it ends, and checkTicks
 //     is reset when that one ends;
 //   - a menu request is remembered and run right after the running check;
 //     several requests during one check count as one;
 //   - when a timed check and a menu request are both owed, a single check is
 //     run for both, as a timed one.
-// CheckTicks saturates at 32767 instead of wrapping round to negative, so a
+// checkTicks saturates at 32767 instead of wrapping round to negative, so a
 // delay of 32767 (only a hand-edited setting can hold it) never starts a timed
 // check, just as the counter can never pass it.
 class CheckCycle : public QObject {
@@ -41,19 +41,19 @@ public:
                LogSink &log, const LiveSettings &settings, TrayPort &tray, SongPort &song,
                PausePort &pause, AlertOptions &options, QObject *parent = nullptr);
 
-    qint16 CheckTicks() const { return ticks; }
+    qint16 checkTicks() const { return ticks; }
     bool isChecking() const { return running != Kind::None; }
 
     // The program is ending while a check may be pausing inside it: the
     // running check stops at its next step and nothing owed runs after it.
-    void Abandon();
+    void abandon();
 
 public slots:
     // The check timer's tick: a timed check runs on the tick after
-    // CheckDelaySeconds ticks have been counted, then the count starts again.
-    void CheckTimerTick();
-    // The menu's "check now": runs a check at once, leaving CheckTicks alone.
-    void RunCheck();
+    // checkDelaySeconds ticks have been counted, then the count starts again.
+    void checkTimerTick();
+    // The menu's "check now": runs a check at once, leaving checkTicks alone.
+    void runCheck();
 
 private:
     enum class Kind { None, Timed, Menu };
@@ -63,7 +63,6 @@ private:
     void fetchAll();
     void reportAll();
     void report(const QString &entry);
-    void logDetails(const SchoolStatus &status);
     void alert(const SchoolStatus &status);
     bool entryAt(int position, QString &entry) const;
 

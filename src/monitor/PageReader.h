@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/PageReading.h"
 #include "monitor/SchoolStatus.h"
 
 #include <QString>
@@ -7,17 +8,20 @@
 
 #include <optional>
 
-// Reads one school's entry out of the closings page: strips the page's
+// Reads one school's entry out of the closings page text: strips the page's
 // formatting tags, cuts the text into lines at CR LF and looks for the line
 // that holds exactly the school's name below the page's alphabetical anchor.
+// A downloaded body is better read once with PageReading, which every school
+// of a check can then share; this is the same reading for text already
+// decoded, one school at a time.
 //
-// A reader keeps its cleaning buffer between pages, so a check that reads the
-// same large page once per watched school does not allocate it every time;
-// ReleaseBuffer lets go of it when the check is over.
+// A reader keeps its cleaning buffer between pages, so reading the same large
+// page once per school does not allocate it every time; ReleaseBuffer lets go
+// of it.
 class PageReader {
 public:
     // The marker line before the page's alphabetical list of entries.
-    static constexpr QStringView AnchorLine = u"<a name=\"A\">A</a> &nbsp; TOP</a>";
+    static constexpr QStringView AnchorLine = PageReading::AnchorLine;
 
     // The entry whose first line equals `name` exactly (case-sensitive, whole
     // line), searched from two lines after the anchor (from line 2 when the
@@ -39,7 +43,5 @@ public:
     bool ReleaseBuffer();
 
 private:
-    static void cleanInto(QStringView page, QString &out);
-
     QString cleaned;
 };

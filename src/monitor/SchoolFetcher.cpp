@@ -8,10 +8,12 @@ SchoolFetcher::SchoolFetcher(StatusTables &tables, PageSource &source, QString a
 {
 }
 
-void SchoolFetcher::FetchSchool(const QString &name)
+void SchoolFetcher::fetchSchool(const QString &name)
 {
-    tables.RemoveCurrent(name);
-    const QString page = source.OpenURL(pageAddress);
-    if (const auto status = reader.Read(page, name))
-        tables.AddCurrent(*status);
+    tables.removeCurrent(name);
+    const PageBody body = source.OpenBody(pageAddress);
+    if (!body.ok)
+        return;
+    if (const auto status = readings.read(body.bytes, body.contentType).find(name))
+        tables.addCurrent(*status);
 }

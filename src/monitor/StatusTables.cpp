@@ -1,7 +1,7 @@
 #include "monitor/StatusTables.h"
 
-void StatusTables::Reset()
+void StatusTables::reset()
 {
-    current.Reset();
-    known.Reset();
+    current.reset();
+    known.reset();
 }

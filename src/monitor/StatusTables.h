@@ -16,7 +16,7 @@ public:
 
     // Index of the first record whose Name equals `name` ignoring letter case,
     // or -1. On an empty table the placeholder answers a search for "".
-    qint32 Find(const QString &name) const
+    qint32 find(const QString &name) const
     {
         for (qsizetype i = 0; i < records.size(); ++i) {
             if (QString::compare(records[i].Name, name, Qt::CaseInsensitive) == 0)
@@ -27,9 +27,9 @@ public:
 
     // Never overwrites: a record whose Name is already present (in any letter
     // case) is ignored. Callers that replace a record remove it first.
-    void Add(const Record &record)
+    void add(const Record &record)
     {
-        if (Find(record.Name) != -1)
+        if (find(record.Name) != -1)
             return;
         if (records[0].Name.isEmpty())
             records[0] = record;
@@ -40,9 +40,9 @@ public:
     // The last record is never dropped: emptying a one-slot table only clears
     // slot 0's Name, leaving its other fields behind (they are unreachable,
     // since the table now counts as empty).
-    void Remove(const QString &name)
+    void remove(const QString &name)
     {
-        const qint32 found = Find(name);
+        const qint32 found = find(name);
         if (found == -1)
             return;
         const qsizetype last = records.size() - 1;
@@ -54,7 +54,7 @@ public:
             records.removeLast();
     }
 
-    void Reset() { records = QList<Record>(1); }
+    void reset() { records = QList<Record>(1); }
 
     qsizetype slotCount() const { return records.size(); }
     bool isEmpty() const { return records[0].Name.isEmpty(); }
@@ -69,18 +69,18 @@ private:
 // never stored.
 class StatusTables {
 public:
-    const StatusTable<SchoolStatus> &CurrentStatuses() const { return current; }
-    const StatusTable<KnownStatus> &KnownStatuses() const { return known; }
+    const StatusTable<SchoolStatus> &currentStatuses() const { return current; }
+    const StatusTable<KnownStatus> &knownStatuses() const { return known; }
 
-    qint32 FindCurrent(const QString &name) const { return current.Find(name); }
-    qint32 FindKnown(const QString &name) const { return known.Find(name); }
-    void AddCurrent(const SchoolStatus &record) { current.Add(record); }
-    void AddKnown(const KnownStatus &record) { known.Add(record); }
-    void RemoveCurrent(const QString &name) { current.Remove(name); }
-    void RemoveKnown(const QString &name) { known.Remove(name); }
+    qint32 findCurrent(const QString &name) const { return current.find(name); }
+    qint32 findKnown(const QString &name) const { return known.find(name); }
+    void addCurrent(const SchoolStatus &record) { current.add(record); }
+    void addKnown(const KnownStatus &record) { known.add(record); }
+    void removeCurrent(const QString &name) { current.remove(name); }
+    void removeKnown(const QString &name) { known.remove(name); }
 
     // Back to one empty slot each, as at start-up.
-    void Reset();
+    void reset();
 
 private:
     StatusTable<SchoolStatus> current;

@@ -3,8 +3,8 @@
 #include <QString>
 
 // The watched schools in list order, read by position each time they are
-// used: the list box is the list's only in-memory form, and an edit made while
-// a check pauses shifts the entries under the running pass.
+// used: the user can edit the list while a check pauses after a balloon, and
+// such an edit shifts the entries under the running pass.
 class WatchListView {
 public:
     virtual ~WatchListView() = default;

@@ -190,6 +190,12 @@ DownloadFailure CurlPageSource::classify(int curlCode)
 
 QString CurlPageSource::OpenURL(const QString &address)
 {
+    const PageBody body = OpenBody(address);
+    return body.ok ? HttpText::decodeBody(body.bytes, body.contentType) : QString();
+}
+
+PageBody CurlPageSource::OpenBody(const QString &address)
+{
     CURL *h = handleOf(easy);
     if (!h) {
         failure = DownloadFailure::Other;
@@ -218,5 +224,5 @@ QString CurlPageSource::OpenURL(const QString &address)
 
     const char *contentType = nullptr;
     curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
-    return HttpText::decodeBody(transfer.body, contentType ? QByteArrayView(contentType) : QByteArrayView());
+    return {true, std::move(transfer.body), contentType ? QByteArray(contentType) : QByteArray()};
 }

@@ -56,6 +56,8 @@ public:
     // off http/https, a body over the cap, a reset or short body. Accepts
     // http:, https: and file: addresses.
     QString OpenURL(const QString &address) override;
+    // The same download, its body as the server sent it (after gzip/deflate).
+    PageBody OpenBody(const QString &address) override;
 
     DownloadFailure lastFailure() const { return failure; }
     const DownloadLimits &limits() const { return limitsInUse; }

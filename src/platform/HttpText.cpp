@@ -2,7 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace HttpText {
 
@@ -71,13 +73,40 @@ QString decodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
+bool encodeWindows1252(QStringView text, QByteArray &bytes)
+{
+    bytes.resize(text.size());
+    char *out = bytes.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            *out++ = char(u);
+            continue;
+        }
+        const auto high = std::find(kHighControls.begin(), kHighControls.end(), u);
+        if (high == kHighControls.end())
+            return false;
+        *out++ = char(0x80 + (high - kHighControls.begin()));
+    }
+    return true;
+}
+
 bool isValidUtf8(QByteArrayView bytes)
 {
-    // RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = p + bytes.size();
     auto continuation = [&](const unsigned char *q) { return q < end && (*q & 0xC0) == 0x80; };
     while (p < end) {
+        // Markup is mostly ASCII: step over it a word at a time.
+        while (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, sizeof word);
+            if (word & 0x8080808080808080ull)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
         const unsigned char b = *p;
         if (b < 0x80) {
             ++p;
@@ -109,6 +138,18 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
+DeclaredCharset declaredCharset(QByteArrayView contentType)
+{
+    const QByteArray charset = charsetOf(contentType);
+    if (charset.isEmpty())
+        return DeclaredCharset::None;
+    if (namesWindows1252(charset))
+        return DeclaredCharset::Windows1252;
+    if (QStringConverter::encodingForName(charset.constData()) == QStringConverter::Utf8)
+        return DeclaredCharset::Utf8;
+    return QStringDecoder(charset.constData()).isValid() ? DeclaredCharset::Other : DeclaredCharset::None;
+}
+
 QString decodeBody(QByteArrayView body, QByteArrayView contentType)
 {
     const QByteArray charset = charsetOf(contentType);
@@ -119,8 +160,13 @@ QString decodeBody(QByteArrayView body, QByteArrayView contentType)
         if (declared.isValid())
             return declared.decode(body);
     }
-    if (isValidUtf8(body))
-        return QString::fromUtf8(body);
+    // One pass both decodes and checks: the decoder flags exactly what
+    // isValidUtf8 rejects. Stateless, so a sequence cut off at the end is an
+    // error too rather than something to wait for.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(body);
+    if (!utf8.hasError())
+        return text;
     return decodeWindows1252(body);
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 // Turns a downloaded body into text. The page is plain markup whose school
 // lines are compared exactly, so the only goal is to get the characters right:
@@ -28,7 +29,18 @@ QByteArray charsetOf(QByteArrayView contentType);
 // become the control character with the same number.
 QString decodeWindows1252(QByteArrayView bytes);
 
+// RFC 3629 UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(QByteArrayView bytes);
+
+// The inverse of decodeWindows1252: false when a character has no byte.
+bool encodeWindows1252(QStringView text, QByteArray &bytes);
+
+// What rule 1 makes of the Content-Type, for readers that work on the body's
+// bytes: Windows1252 for the labels read as Windows-1252, Utf8 for the names
+// of UTF-8, Other for any other charset the codecs know, None when there is
+// no charset or the codecs do not know it.
+enum class DeclaredCharset { None, Windows1252, Utf8, Other };
+DeclaredCharset declaredCharset(QByteArrayView contentType);
 
 // The rules above; contentType may be empty (no header, or a file: address).
 QString decodeBody(QByteArrayView body, QByteArrayView contentType);

@@ -3,8 +3,6 @@
 #include "platform/MediaPlayer.h"
 #include "platform/OnDemandModule.h"
 
-#include <memory>
-
 // The song player, loaded from the media module at the first song, so that
 // Qt Multimedia and its sound back end cost nothing until a song plays. A
 // module that cannot be loaded gives no sound, like a song file that cannot
@@ -20,12 +18,8 @@ public:
     void stop() override;
 
     // Whether the module has been loaded and made its player.
-    bool loaded() const { return player != nullptr; }
+    bool loaded() const { return player.made() != nullptr; }
 
 private:
-    MediaPlayer *ready();
-
-    OnDemandModule module;
-    std::unique_ptr<MediaPlayer> player;
-    bool tried = false;
+    OnDemandObject<MediaPlayer> player;
 };

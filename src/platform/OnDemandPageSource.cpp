@@ -3,7 +3,7 @@
 #include "platform/ProgramModules.h"
 
 OnDemandPageSource::OnDemandPageSource(QStringList folders)
-    : module(OnDemandModule::downloadFileName(), std::move(folders))
+    : source(OnDemandModule::downloadFileName(), std::move(folders), FROSTWICK_DOWNLOAD_FACTORY, "download")
 {
 }
 
@@ -12,13 +12,12 @@ OnDemandPageSource::~OnDemandPageSource() = default;
 
 QString OnDemandPageSource::OpenURL(const QString &address)
 {
-    if (!tried) {
-        tried = true;
-        if (auto make = reinterpret_cast<FrostwickPageSourceFactory>(module.resolve(FROSTWICK_DOWNLOAD_FACTORY))) {
-            source.reset(make(FROSTWICK_VERSION));
-            if (!source)
-                qWarning("The download module belongs to another version of the program");
-        }
-    }
-    return source ? source->OpenURL(address) : QString();
+    PageSource *download = source.get();
+    return download ? download->OpenURL(address) : QString();
+}
+
+PageBody OnDemandPageSource::OpenBody(const QString &address)
+{
+    PageSource *download = source.get();
+    return download ? download->OpenBody(address) : PageBody();
 }

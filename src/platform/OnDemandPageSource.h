@@ -3,8 +3,6 @@
 #include "platform/OnDemandModule.h"
 #include "platform/PageSource.h"
 
-#include <memory>
-
 // The page download, loaded from the download module at the first download,
 // so that a program that only sits in the tray never maps libcurl and the
 // TLS, LDAP, Kerberos and SSH libraries it brings. A module that cannot be
@@ -16,12 +14,11 @@ public:
     ~OnDemandPageSource() override;
 
     QString OpenURL(const QString &address) override;
+    PageBody OpenBody(const QString &address) override;
 
     // Whether the module has been loaded and made its download.
-    bool loaded() const { return source != nullptr; }
+    bool loaded() const { return source.made() != nullptr; }
 
 private:
-    OnDemandModule module;
-    std::unique_ptr<PageSource> source;
-    bool tried = false;
+    OnDemandObject<PageSource> source;
 };

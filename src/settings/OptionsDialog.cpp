@@ -1,9 +1,11 @@
 #include "settings/OptionsDialog.h"
 
-#include "mainwindow/ProgramIcon.h"
-#include "mainwindow/Twips.h"
-#include "settings/CheckState.h"
-#include "settings/OptionsForm.h"
+#include "ui/ProgramIcon.h"
+#include "ui/Twips.h"
+#include "ui/CheckBoxState.h"
+#include "ui/Dpi.h"
+#include "ui/FitText.h"
+#include "settings/OptionsModel.h"
 
 #include <QAccessibleWidget>
 #include <QCheckBox>
@@ -19,23 +21,13 @@
 
 namespace {
 
-// The layout has fixed places drawn for a narrow 8-point font; where the
-// font in use is wider, a text shrinks a little rather than being cut off.
-QFont fittingFont(QFont font, const QString &text, int width, int height)
-{
-    constexpr qreal smallest = 6.0;
-    while (font.pointSizeF() > smallest) {
-        const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
-        if (needed.height() <= height)
-            break;
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    return font;
-}
+constexpr qreal SmallestPoints = 6.0;
 
 void fitLabel(QLabel *label)
 {
-    label->setFont(fittingFont(label->parentWidget()->font(), label->text(), label->width(), label->height()));
+    // The layout has fixed places drawn for a narrow 8-point font; where the
+    // font in use is wider, a text shrinks a little rather than being cut off.
+    label->setFont(fontForText(label->parentWidget()->font(), label->text(), label->size(), SmallestPoints));
 }
 
 // A box whose click follows the program's rule (dimmed counts as cleared, so
@@ -55,7 +47,7 @@ public:
             - style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this) - 2;
         if (textWidth <= 0)
             return;
-        setFont(fittingFont(parentWidget()->font(), caption, textWidth, height()));
+        setFont(fontForText(parentWidget()->font(), caption, QSize(textWidth, height()), SmallestPoints));
         setText(wrapped(textWidth));
     }
 
@@ -84,24 +76,6 @@ private:
 
     QString caption;
 };
-
-Qt::CheckState toQtState(int state)
-{
-    switch (state) {
-    case CheckState::Checked: return Qt::Checked;
-    case CheckState::Dimmed: return Qt::PartiallyChecked;
-    default: return Qt::Unchecked;
-    }
-}
-
-int toFormState(Qt::CheckState state)
-{
-    switch (state) {
-    case Qt::Checked: return CheckState::Checked;
-    case Qt::PartiallyChecked: return CheckState::Dimmed;
-    default: return CheckState::Cleared;
-    }
-}
 
 void setTextColour(QWidget *widget, QColor colour)
 {
@@ -132,7 +106,7 @@ QAccessibleInterface *accessibleOptionsWindow(const QString &className, QObject 
 
 } // namespace
 
-OptionsDialog::OptionsDialog(OptionsForm &form, QWidget *parent)
+OptionsDialog::OptionsDialog(OptionsModel &form, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       form(form)
@@ -153,51 +127,51 @@ OptionsDialog::OptionsDialog(OptionsForm &form, QWidget *parent)
 
 void OptionsDialog::createControls()
 {
-    frameAlert = new QGroupBox(QStringLiteral("Alert Options"), this);
-    frameProgram = new QGroupBox(QStringLiteral("Program Options"), this);
-    FrameMusic = new QGroupBox(QStringLiteral("Song Options"), this);
+    alertFrame = new QGroupBox(QStringLiteral("Alert Options"), this);
+    programFrame = new QGroupBox(QStringLiteral("Program Options"), this);
+    musicFrame = new QGroupBox(QStringLiteral("Song Options"), this);
 
     // Created in keyboard order, so the focus chain starts right even before
     // the explicit order below.
-    chkShowPopup = new OptionCheckBox(
-        QStringLiteral("Show a popup when the status of a school has been changed"), frameAlert);
-    chkPlaySong = new OptionCheckBox(
-        QStringLiteral("Play a song when the status of a school has been changed"), frameAlert);
-    Label1 = new QLabel(
+    showPopupBox = new OptionCheckBox(
+        QStringLiteral("Show a popup when the status of a school has been changed"), alertFrame);
+    playSongBox = new OptionCheckBox(
+        QStringLiteral("Play a song when the status of a school has been changed"), alertFrame);
+    label1 = new QLabel(
         QStringLiteral("The name of the song inside the frostwick folder, including the .mp3 or .wav or .wma"),
-        FrameMusic);
-    txtSongTitle = new QLineEdit(FrameMusic);
-    Label2 = new QLabel(
+        musicFrame);
+    songTitleEdit = new QLineEdit(musicFrame);
+    label2 = new QLabel(
         QStringLiteral("How many seconds to play the song for, you must enter a value. (In seconds)"),
-        FrameMusic);
-    txtSongLength = new QLineEdit(FrameMusic);
-    comAccept = new QPushButton(QStringLiteral("Close"), this);
-    Label3 = new QLabel(QStringLiteral("How often to check for school status updates"), frameProgram);
-    txtCheckingSeconds = new QLineEdit(frameProgram);
-    Label4 = new QLabel(QStringLiteral("Seconds"), frameProgram);
+        musicFrame);
+    songLengthEdit = new QLineEdit(musicFrame);
+    acceptButton = new QPushButton(QStringLiteral("Close"), this);
+    label3 = new QLabel(QStringLiteral("How often to check for school status updates"), programFrame);
+    checkDelayEdit = new QLineEdit(programFrame);
+    label4 = new QLabel(QStringLiteral("Seconds"), programFrame);
 
     const std::pair<QWidget *, const char *> names[] = {
-        {frameAlert, "frameAlert"}, {frameProgram, "frameProgram"}, {FrameMusic, "FrameMusic"},
-        {chkShowPopup, "chkShowPopup"}, {chkPlaySong, "chkPlaySong"}, {comAccept, "comAccept"},
-        {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Label4, "Label4"},
-        {txtCheckingSeconds, "txtCheckingSeconds"}, {txtSongTitle, "txtSongTitle"},
-        {txtSongLength, "txtSongLength"},
+        {alertFrame, "frameAlert"}, {programFrame, "frameProgram"}, {musicFrame, "FrameMusic"},
+        {showPopupBox, "chkShowPopup"}, {playSongBox, "chkPlaySong"}, {acceptButton, "comAccept"},
+        {label1, "Label1"}, {label2, "Label2"}, {label3, "Label3"}, {label4, "Label4"},
+        {checkDelayEdit, "txtCheckingSeconds"}, {songTitleEdit, "txtSongTitle"},
+        {songLengthEdit, "txtSongLength"},
     };
     for (const auto &[widget, name] : names)
         widget->setObjectName(QLatin1String(name));
 
-    for (QLabel *label : {Label1, Label2, Label3, Label4}) {
+    for (QLabel *label : {label1, label2, label3, label4}) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setTextFormat(Qt::PlainText);
     }
     // Labels that name a field give it its accessible name.
-    Label1->setBuddy(txtSongTitle);
-    Label2->setBuddy(txtSongLength);
-    Label3->setBuddy(txtCheckingSeconds);
+    label1->setBuddy(songTitleEdit);
+    label2->setBuddy(songLengthEdit);
+    label3->setBuddy(checkDelayEdit);
 
-    comAccept->setAutoDefault(false);
-    comAccept->setDefault(false);
+    acceptButton->setAutoDefault(false);
+    acceptButton->setDefault(false);
 }
 
 void OptionsDialog::setUpLook()
@@ -215,84 +189,84 @@ void OptionsDialog::setUpLook()
     setAutoFillBackground(true);
 
     const QColor white(0xFF, 0xFF, 0xFF);
-    for (QWidget *widget : std::initializer_list<QWidget *>{frameAlert, FrameMusic, chkShowPopup, chkPlaySong,
-                                                            Label1, Label2, Label3, Label4})
+    for (QWidget *widget : std::initializer_list<QWidget *>{alertFrame, musicFrame, showPopupBox, playSongBox,
+                                                            label1, label2, label3, label4})
         setTextColour(widget, white);
-    setTextColour(frameProgram, QColor(0xE0, 0xE0, 0xE0));
+    setTextColour(programFrame, QColor(0xE0, 0xE0, 0xE0));
 }
 
 void OptionsDialog::placeControls()
 {
-    const qreal dpi = logicalDpiX();
+    const qreal dpi = logicalDpi(this);
     resize(twipsSize(6585, 3105, dpi));
     struct Placement {
         QWidget *widget;
         int left, top, width, height;
     };
     const Placement placements[] = {
-        {frameAlert, 120, 120, 3615, 1455},
-        {chkShowPopup, 120, 240, 2895, 495},
-        {chkPlaySong, 120, 840, 3255, 375},
-        {comAccept, 3840, 240, 2655, 255},
-        {frameProgram, 3840, 600, 2655, 975},
-        {Label3, 120, 240, 1455, 615},
-        {txtCheckingSeconds, 1680, 240, 855, 285},
-        {Label4, 1680, 600, 855, 255},
-        {FrameMusic, 120, 1680, 6375, 1335},
-        {Label1, 120, 240, 3495, 495},
-        {txtSongTitle, 3600, 315, 2655, 285},
-        {Label2, 120, 720, 3375, 495},
-        {txtSongLength, 3600, 800, 2655, 285},
+        {alertFrame, 120, 120, 3615, 1455},
+        {showPopupBox, 120, 240, 2895, 495},
+        {playSongBox, 120, 840, 3255, 375},
+        {acceptButton, 3840, 240, 2655, 255},
+        {programFrame, 3840, 600, 2655, 975},
+        {label3, 120, 240, 1455, 615},
+        {checkDelayEdit, 1680, 240, 855, 285},
+        {label4, 1680, 600, 855, 255},
+        {musicFrame, 120, 1680, 6375, 1335},
+        {label1, 120, 240, 3495, 495},
+        {songTitleEdit, 3600, 315, 2655, 285},
+        {label2, 120, 720, 3375, 495},
+        {songLengthEdit, 3600, 800, 2655, 285},
     };
     for (const Placement &p : placements)
         p.widget->setGeometry(twipsRect(p.left, p.top, p.width, p.height, dpi));
-    for (QLabel *label : {Label1, Label2, Label3, Label4})
+    for (QLabel *label : {label1, label2, label3, label4})
         fitLabel(label);
-    static_cast<OptionCheckBox *>(chkShowPopup)->fitCaption();
-    static_cast<OptionCheckBox *>(chkPlaySong)->fitCaption();
+    static_cast<OptionCheckBox *>(showPopupBox)->fitCaption();
+    static_cast<OptionCheckBox *>(playSongBox)->fitCaption();
 }
 
 void OptionsDialog::setUpKeyboardOrder()
 {
-    QWidget *const order[] = {chkShowPopup, chkPlaySong, txtSongTitle, txtSongLength, comAccept,
-                              txtCheckingSeconds};
+    QWidget *const order[] = {showPopupBox, playSongBox, songTitleEdit, songLengthEdit, acceptButton,
+                              checkDelayEdit};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
-    for (QWidget *widget : {static_cast<QWidget *>(frameAlert), static_cast<QWidget *>(frameProgram),
-                            static_cast<QWidget *>(FrameMusic)})
+    for (QWidget *widget : {static_cast<QWidget *>(alertFrame), static_cast<QWidget *>(programFrame),
+                            static_cast<QWidget *>(musicFrame)})
         widget->setFocusPolicy(Qt::NoFocus);
 }
 
 void OptionsDialog::connectToForm()
 {
-    connect(&form, &OptionsForm::fieldsChanged, this, &OptionsDialog::showFields);
-    connect(&form, &OptionsForm::shownChanged, this, &OptionsDialog::followShown);
+    connect(&form, &OptionsModel::fieldsChanged, this, &OptionsDialog::showFields);
+    connect(&form, &OptionsModel::shownChanged, this, &OptionsDialog::followShown);
 
     // Every change that does not come from the form: typed, or set by an
     // assistive tool through the accessibility interface.
-    connect(txtCheckingSeconds, &QLineEdit::textChanged, &form, &OptionsForm::setTxtCheckingSeconds);
-    connect(txtSongTitle, &QLineEdit::textChanged, &form, &OptionsForm::setTxtSongTitle);
-    connect(txtSongLength, &QLineEdit::textChanged, &form, &OptionsForm::setTxtSongLength);
+    connect(checkDelayEdit, &QLineEdit::textChanged, &form, &OptionsModel::setCheckDelayText);
+    connect(songTitleEdit, &QLineEdit::textChanged, &form, &OptionsModel::setSongTitleText);
+    connect(songLengthEdit, &QLineEdit::textChanged, &form, &OptionsModel::setSongLengthText);
     // A click, the space bar, or a screen reader's toggle action (which
     // changes a box without a click); showFields() changes them quietly.
-    connect(chkPlaySong, &QCheckBox::stateChanged, this,
-            [this] { form.setChkPlaySong(toFormState(chkPlaySong->checkState())); });
-    connect(chkShowPopup, &QCheckBox::stateChanged, this,
-            [this] { form.setChkShowPopup(toFormState(chkShowPopup->checkState())); });
-    connect(comAccept, &QPushButton::clicked, &form, &OptionsForm::Accept);
+    connect(playSongBox, &QCheckBox::stateChanged, this,
+            [this] { form.setPlaySongState(fromQtCheckState(playSongBox->checkState())); });
+    connect(showPopupBox, &QCheckBox::stateChanged, this,
+            [this] { form.setShowPopupState(fromQtCheckState(showPopupBox->checkState())); });
+    connect(acceptButton, &QPushButton::clicked, &form, &OptionsModel::accept);
 }
 
 void OptionsDialog::showFields()
 {
     const OptionsFields &fields = form.fields();
-    setWindowTitle(fields.caption.isEmpty() ? OptionsForm::captionText() : fields.caption);
-    setTextIfDifferent(txtCheckingSeconds, fields.txtCheckingSeconds);
-    setTextIfDifferent(txtSongTitle, fields.txtSongTitle);
-    setTextIfDifferent(txtSongLength, fields.txtSongLength);
-    const QSignalBlocker quietSong(chkPlaySong);
-    const QSignalBlocker quietPopup(chkShowPopup);
-    chkPlaySong->setCheckState(toQtState(fields.chkPlaySong));
-    chkShowPopup->setCheckState(toQtState(fields.chkShowPopup));
+    setWindowTitle(fields.caption.isEmpty() ? OptionsModel::captionText() : fields.caption);
+    setTextIfDifferent(checkDelayEdit, fields.checkDelayText);
+    setTextIfDifferent(songTitleEdit, fields.songTitleText);
+    setTextIfDifferent(songLengthEdit, fields.songLengthText);
+    const QSignalBlocker quietSong(playSongBox);
+    const QSignalBlocker quietPopup(showPopupBox);
+    playSongBox->setCheckState(toQtCheckState(fields.playSongState));
+    showPopupBox->setCheckState(toQtCheckState(fields.showPopupState));
 }
 
 void OptionsDialog::showOptions()

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class OptionsForm;
+class OptionsModel;
 class QCheckBox;
 class QCloseEvent;
 class QGroupBox;
@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The options window. It presents an OptionsForm and forwards the user's
+// The options window. It presents an OptionsModel and forwards the user's
 // edits to it at once, so the form always holds what the fields show. A
 // plain window rather than a dialog: there is no default and no cancel
 // button, so neither Enter nor Esc presses Close.
@@ -20,7 +20,7 @@ class QPushButton;
 class OptionsDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit OptionsDialog(OptionsForm &form, QWidget *parent = nullptr);
+    explicit OptionsDialog(OptionsModel &form, QWidget *parent = nullptr);
 
     // The main window's Options command: shows the window without blocking.
     void showOptions();
@@ -38,18 +38,18 @@ private:
     void showFields();
     void followShown(bool shown);
 
-    OptionsForm &form;
-    QGroupBox *frameAlert = nullptr;
-    QGroupBox *frameProgram = nullptr;
-    QGroupBox *FrameMusic = nullptr;
-    QCheckBox *chkShowPopup = nullptr;
-    QCheckBox *chkPlaySong = nullptr;
-    QPushButton *comAccept = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLineEdit *txtCheckingSeconds = nullptr;
-    QLineEdit *txtSongTitle = nullptr;
-    QLineEdit *txtSongLength = nullptr;
+    OptionsModel &form;
+    QGroupBox *alertFrame = nullptr;
+    QGroupBox *programFrame = nullptr;
+    QGroupBox *musicFrame = nullptr;
+    QCheckBox *showPopupBox = nullptr;
+    QCheckBox *playSongBox = nullptr;
+    QPushButton *acceptButton = nullptr;
+    QLabel *label1 = nullptr;
+    QLabel *label2 = nullptr;
+    QLabel *label3 = nullptr;
+    QLabel *label4 = nullptr;
+    QLineEdit *checkDelayEdit = nullptr;
+    QLineEdit *songTitleEdit = nullptr;
+    QLineEdit *songLengthEdit = nullptr;
 };

@@ -1,15 +1,15 @@
 #include "settings/SettingsTroubleNotice.h"
 
-#include "settings/MessagePresenter.h"
+#include "platform/Messages.h"
 
-SettingsTroubleNotice::SettingsTroubleNotice(MessagePresenter &presenter) : presenter(presenter) {}
+SettingsTroubleNotice::SettingsTroubleNotice(Messages &messages) : messages(messages) {}
 
 void SettingsTroubleNotice::report()
 {
     if (done)
         return;
     done = true;
-    presenter.warning(title(), text());
+    messages.tell(Messages::Kind::Warning, title(), text());
 }
 
 QString SettingsTroubleNotice::title()

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class MessagePresenter;
+class Messages;
 
 // Tells the user, once per run, that the stored settings could not be used
 // and the program carries on with its built-in defaults. Later troubles in
@@ -10,7 +10,7 @@ class MessagePresenter;
 // check would make the program unusable.
 class SettingsTroubleNotice {
 public:
-    explicit SettingsTroubleNotice(MessagePresenter &presenter);
+    explicit SettingsTroubleNotice(Messages &messages);
 
     void report();
     bool reported() const { return done; }
@@ -19,6 +19,6 @@ public:
     static QString text();
 
 private:
-    MessagePresenter &presenter;
+    Messages &messages;
     bool done = false;
 };

@@ -1,11 +1,13 @@
 #include "settings/StartupOption.h"
 
-#include "settings/CheckState.h"
+#include "monitor/CheckState.h"
 #include "settings/StoredSettings.h"
-#include "settings/modRegistry.h"
+#include "platform/Autostart.h"
 
-StartupOption::StartupOption(modRegistry &registry, QString programPath, QObject *parent)
-    : QObject(parent), registry(registry), programPath(std::move(programPath))
+StartupOption::StartupOption(SettingsStore &store, Autostart &autostart, QString programPath,
+                             QString programFolder, QObject *parent)
+    : QObject(parent), store(store), autostart(autostart), programPath(std::move(programPath)),
+      programFolder(std::move(programFolder))
 {
 }
 
@@ -20,7 +22,7 @@ void StartupOption::setState(int state)
         return;
     current = state;
     emit stateChanged(current);
-    Startup_Click();
+    clickAction();
 }
 
 void StartupOption::click()
@@ -28,14 +30,14 @@ void StartupOption::click()
     setState(CheckState::afterClick(current));
 }
 
-void StartupOption::Startup_Click()
+void StartupOption::clickAction()
 {
     if (isChecked()) {
-        registry.RegWriteValue(StoredSettings::runEntryPath(), programPath);
-        StoredSettings::write(registry, StoredSettings::Startup, QStringLiteral("1"));
+        autostart.enable(programPath, programFolder);
+        StoredSettings::write(store, StoredSettings::Startup, QStringLiteral("1"));
     } else {
-        registry.RegDeleteValue(StoredSettings::runEntryPath());
-        StoredSettings::write(registry, StoredSettings::Startup, QStringLiteral("0"));
+        autostart.disable();
+        StoredSettings::write(store, StoredSettings::Startup, QStringLiteral("0"));
     }
 }
 

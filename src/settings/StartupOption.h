@@ -3,17 +3,20 @@
 #include <QObject>
 #include <QString>
 
-class modRegistry;
+class Autostart;
+class SettingsStore;
 
 // The main window's "Run on Startup" box as a model: its state and its click
 // action. Putting a new state into it runs the click action, exactly as a
-// user's click would, so reading a stored "1" at start-up writes the Run entry
-// again with the program's current path.
+// user's click would, so reading a stored "1" at start-up writes the log-on
+// entry again with the program's current path.
 class StartupOption : public QObject {
     Q_OBJECT
 public:
-    // `programPath` is what the Run entry points at: see programPathIn().
-    StartupOption(modRegistry &registry, QString programPath, QObject *parent = nullptr);
+    // `programPath` is what the log-on entry starts: see programPathIn();
+    // `programFolder` is the folder it lies in.
+    StartupOption(SettingsStore &store, Autostart &autostart, QString programPath, QString programFolder,
+                  QObject *parent = nullptr);
 
     int state() const { return current; }
     bool isChecked() const;
@@ -23,9 +26,9 @@ public:
     // A user's click on the box.
     void click();
 
-    // Checked: the Run entry gets the program path, then Startup "1".
-    // Otherwise (cleared or dimmed): the Run entry goes, then Startup "0".
-    void Startup_Click();
+    // Checked: the log-on entry gets the program path, then Startup "1".
+    // Otherwise (cleared or dimmed): the log-on entry goes, then Startup "0".
+    void clickAction();
 
     static QString executableName();   // "Frostwick.exe" on Windows, "Frostwick" elsewhere
     static QString programPathIn(const QString &folder, QChar separator);
@@ -34,7 +37,9 @@ signals:
     void stateChanged(int state);
 
 private:
-    modRegistry &registry;
+    SettingsStore &store;
+    Autostart &autostart;
     QString programPath;
+    QString programFolder;
     int current = 0;
 };

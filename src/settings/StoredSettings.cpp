@@ -1,37 +1,22 @@
 #include "settings/StoredSettings.h"
 
-#include "settings/modRegistry.h"
+#include "platform/SettingsStore.h"
 
 namespace StoredSettings {
 
-QString folderPath()
+QString read(SettingsStore &store, const StoredSetting &setting)
 {
-    return QStringLiteral("HKCU\\Software\\The Brindlecove\\Frostwick");
+    return store.read(QLatin1String(setting.name)).value_or(QString());
 }
 
-QString path(const StoredSetting &setting)
+bool write(SettingsStore &store, const StoredSetting &setting, const QString &text)
 {
-    return folderPath() + QLatin1Char('\\') + QLatin1String(setting.name);
+    return store.write(QLatin1String(setting.name), text);
 }
 
-QString runEntryPath()
+bool writeDefault(SettingsStore &store, const StoredSetting &setting)
 {
-    return QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\Currentversion\\Run\\Frostwick");
-}
-
-QString read(modRegistry &registry, const StoredSetting &setting)
-{
-    return registry.RegReadValue(path(setting));
-}
-
-bool write(modRegistry &registry, const StoredSetting &setting, const QString &text)
-{
-    return registry.RegWriteValue(path(setting), text);
-}
-
-bool writeDefault(modRegistry &registry, const StoredSetting &setting)
-{
-    return write(registry, setting, QLatin1String(setting.defaultText));
+    return write(store, setting, QLatin1String(setting.defaultText));
 }
 
 bool isBlank(const QString &text)

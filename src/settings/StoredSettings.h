@@ -2,11 +2,10 @@
 
 #include <QString>
 
-class modRegistry;
+class SettingsStore;
 
-// The six stored settings: their value names under the program's settings
-// folder and their defaults, plus the Run entry that starts the program at
-// log-on.
+// The six stored settings: their value names in the program's settings
+// store and their defaults.
 struct StoredSetting {
     const char *name;
     const char *defaultText;
@@ -21,13 +20,12 @@ constexpr StoredSetting ShowPopup{"ShowPopup", "1"};
 constexpr StoredSetting SongLength{"SongLength", "60"};
 constexpr StoredSetting SongTitle{"SongTitle", "frostwick.wma"};
 
-QString folderPath();                        // "HKCU\Software\The Brindlecove\Frostwick"
-QString path(const StoredSetting &setting);  // folder + "\" + name
-QString runEntryPath();                      // "HKCU\...\Run\Frostwick"
-
-QString read(modRegistry &registry, const StoredSetting &setting);
-bool write(modRegistry &registry, const StoredSetting &setting, const QString &text);
-bool writeDefault(modRegistry &registry, const StoredSetting &setting);
+// The program's rule for failures: a read that fails gives the empty text, a
+// write that fails is ignored (the answer says whether it worked, for the few
+// callers that want to know).
+QString read(SettingsStore &store, const StoredSetting &setting);
+bool write(SettingsStore &store, const StoredSetting &setting, const QString &text);
+bool writeDefault(SettingsStore &store, const StoredSetting &setting);
 
 // Text a blank fill replaces: empty, or exactly one space.
 bool isBlank(const QString &text);

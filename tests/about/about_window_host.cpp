@@ -1,9 +1,9 @@
 // Shows the about box and the help window as a desktop test sees them, with
 // no system-information tool recorded, for the accessibility test to read
 // and drive. Ends by itself after a while, and when both windows are closed.
-#include "FakeSystemKeys.h"
 
 #include "about/AboutBox.h"
+#include "ui/MessageBoxes.h"
 #include "about/HelpWindow.h"
 #include "platform/ProgramLauncher.h"
 
@@ -24,12 +24,12 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    FakeSystemKeys keys;
     NoLauncher launcher;
+    MessageBoxes boxes;
     QWidget owner;
     owner.setWindowTitle(QStringLiteral("Owner"));
     owner.show();
-    QPointer<AboutBox> about = new AboutBox(keys, launcher, &owner);
+    QPointer<AboutBox> about = new AboutBox([] { return std::optional<QString>(); }, launcher, boxes, &owner);
     QPointer<HelpWindow> help = new HelpWindow(&owner);
     about->show();
     help->show();

@@ -1,20 +1,44 @@
-#include "FakeSystemKeys.h"
-
 #include "about/HelpText.h"
-#include "about/KeyValueReader.h"
 #include "about/SystemInfoStarter.h"
+#include "platform/Messages.h"
 #include "platform/ProgramLauncher.h"
-#include "platform/SystemKeysLinux.h"
+#include "platform/SystemInformation.h"
+#include "platform/SystemInformationLookup.h"
+#include "platform/SystemInformationXdg.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-const QByteArray InfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-const QByteArray LocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
+const QString InfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
+const QString LocationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
+
+// Machine-wide values held in memory, with every value asked for noted.
+struct FakeMachineValues {
+    QHash<QString, QString> values;   // "key|value name" -> text
+    QStringList asked;
+    std::optional<QString> read(const QString &key, const QString &valueName)
+    {
+        asked << key + QLatin1Char('|') + valueName;
+        const auto found = values.constFind(key + QLatin1Char('|') + valueName);
+        return found == values.cend() ? std::nullopt : std::optional<QString>(*found);
+    }
+    SystemInformationLookup::ValueReader reader()
+    {
+        return [this](const QString &key, const QString &valueName) { return read(key, valueName); };
+    }
+};
+
+std::optional<QString> findIn(FakeMachineValues &values)
+{
+    return SystemInformationLookup::find(
+        values.reader(), [](const QString &path) { return QFileInfo(path).isFile(); }, QLatin1Char('/'));
+}
 
 class RecordingLauncher final : public ProgramLauncher {
 public:
@@ -27,9 +51,17 @@ public:
     bool works = true;
 };
 
-class CountingNotice final : public SystemInfoNotice {
+// Counts the notices that there is no tool, as the user would see them.
+class CountingNotice final : public Messages {
 public:
-    void showUnavailable() override { ++shown; }
+    void tell(Kind kind, const QString &title, const QString &text) override
+    {
+        if (kind == Kind::Plain && title == SystemInfoStarter::noticeTitle()
+            && text == SystemInfoStarter::unavailableText())
+            ++shown;
+    }
+    void post(Kind, const QString &, const QString &) override {}
+    bool ask(const QString &, const QString &) override { return false; }
     int shown = 0;
 };
 
@@ -64,18 +96,13 @@ class AboutLogicTest : public QObject {
 private slots:
     void readsValueByType_data();
     void readsValueByType();
-    void failedOpenEmptiesValue();
-    void failedQueryEmptiesValueAndCloses();
-    void asksForTheValueTheWayTheRegistryExpects();
+    void lookupAsksForTheRecordedValuesInOrder();
 
     void startSysInfo_data();
     void startSysInfo();
 
-    void linuxKeysAnswerWithFirstProgramOnPath();
-    void linuxKeysWithNothingInstalled();
-    void linuxKeysAnswerOnlyTheToolPath_data();
-    void linuxKeysAnswerOnlyTheToolPath();
-    void linuxKeysReportTheRoomNeeded();
+    void linuxToolIsTheFirstProgramOnPath();
+    void linuxNoToolWhenNothingInstalled();
     void startsTheInstalledToolForReal();
     void launcherReportsAProgramThatWillNotStart();
 
@@ -95,7 +122,6 @@ void AboutLogicTest::readsValueByType_data()
             result.append(char(b));
         return result;
     };
-    const QString before = QStringLiteral("before");
     QTest::newRow("string with its NUL") << 1u << QByteArray("C:\\Tools\\msinfo32.exe") + '\0' << qint64(-1)
                                           << QStringLiteral("C:\\Tools\\msinfo32.exe");
     QTest::newRow("string without NUL") << 1u << QByteArray("abc") << qint64(-1) << QStringLiteral("abc");
@@ -112,8 +138,9 @@ void AboutLogicTest::readsValueByType_data()
     QTest::newRow("dword minus one") << 4u << bytes({0xff, 0xff, 0xff, 0xff}) << qint64(-1) << QStringLiteral("-1");
     QTest::newRow("dword most negative") << 4u << bytes({0, 0, 0, 0x80}) << qint64(-1)
                                          << QStringLiteral("-2147483648");
-    QTest::newRow("expandable string left alone") << 2u << QByteArray("%SystemRoot%\0", 13) << qint64(-1) << before;
-    QTest::newRow("binary left alone") << 3u << bytes({1, 2, 3}) << qint64(-1) << before;
+    // Read, but not as text: a tool path that is empty, which will not start.
+    QTest::newRow("expandable string gives no text") << 2u << QByteArray("%SystemRoot%\0", 13) << qint64(-1) << QString();
+    QTest::newRow("binary gives no text") << 3u << bytes({1, 2, 3}) << qint64(-1) << QString();
 }
 
 void AboutLogicTest::readsValueByType()
@@ -123,49 +150,15 @@ void AboutLogicTest::readsValueByType()
     QFETCH(qint64, reportedSize);
     QFETCH(QString, expected);
 
-    FakeSystemKeys keys;
-    keys.set(InfoKey, "PATH", {type, bytes, reportedSize});
-    KeyValueReader reader(keys);
-    QString value = QStringLiteral("before");
-    QVERIFY(reader.GetKeyValue(SystemKeys::LocalMachine, QString::fromLatin1(InfoKey), QStringLiteral("PATH"), value));
-    QCOMPARE(value, expected);
-    QCOMPARE(keys.closes, 1);
-    QCOMPARE(keys.openNow, 0);
+    const quint32 size = reportedSize < 0 ? quint32(bytes.size()) : quint32(reportedSize);
+    QCOMPARE(SystemInformationLookup::valueText(type, bytes, size), expected);
 }
 
-void AboutLogicTest::failedOpenEmptiesValue()
+void AboutLogicTest::lookupAsksForTheRecordedValuesInOrder()
 {
-    FakeSystemKeys keys;
-    KeyValueReader reader(keys);
-    QString value = QStringLiteral("stale");
-    QVERIFY(!reader.GetKeyValue(SystemKeys::LocalMachine, QString::fromLatin1(InfoKey), QStringLiteral("PATH"), value));
-    QCOMPARE(value, QString());
-    QVERIFY(keys.offeredSizes.isEmpty());
-    QCOMPARE(keys.closes, 0);
-}
-
-void AboutLogicTest::failedQueryEmptiesValueAndCloses()
-{
-    FakeSystemKeys keys;
-    keys.addKey(InfoKey);
-    KeyValueReader reader(keys);
-    QString value = QStringLiteral("stale");
-    QVERIFY(!reader.GetKeyValue(SystemKeys::LocalMachine, QString::fromLatin1(InfoKey), QStringLiteral("PATH"), value));
-    QCOMPARE(value, QString());
-    QCOMPARE(keys.closes, 1);
-    QCOMPARE(keys.openNow, 0);
-}
-
-void AboutLogicTest::asksForTheValueTheWayTheRegistryExpects()
-{
-    FakeSystemKeys keys;
-    keys.set(InfoKey, "PATH", {1, QByteArray("x\0", 2)});
-    KeyValueReader reader(keys);
-    QString value;
-    reader.GetKeyValue(SystemKeys::LocalMachine, QString::fromLatin1(InfoKey), QStringLiteral("PATH"), value);
-    QCOMPARE(keys.opened, QList<QByteArray>{InfoKey});
-    QCOMPARE(keys.masks, QList<quint32>{0x2003Fu});
-    QCOMPARE(keys.offeredSizes, QList<quint32>{1024u});
+    FakeMachineValues values;
+    QCOMPARE(findIn(values), std::nullopt);
+    QCOMPARE(values.asked, (QStringList{InfoKey + QStringLiteral("|PATH"), LocationKey + QStringLiteral("|MSINFO")}));
 }
 
 void AboutLogicTest::startSysInfo_data()
@@ -204,111 +197,50 @@ void AboutLogicTest::startSysInfo()
         QFile file(folder.filePath(QStringLiteral("MSINFO32.EXE")));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    FakeSystemKeys keys;
+    FakeMachineValues values;
     if (pathKey)
-        keys.set(InfoKey, "PATH", {1, QByteArray("/opt/tools/sysinfo\0", 19)});
+        values.values.insert(InfoKey + QStringLiteral("|PATH"), QStringLiteral("/opt/tools/sysinfo"));
     if (folderKey)
-        keys.set(LocationKey, "MSINFO", {1, folder.path().toLocal8Bit() + '\0'});
+        values.values.insert(LocationKey + QStringLiteral("|MSINFO"), folder.path());
     RecordingLauncher launcher;
     launcher.works = startWorks;
     CountingNotice message;
 
-    SystemInfoStarter(keys, launcher, message).StartSysInfo();
+    SystemInfoStarter([&] { return findIn(values); }, launcher, message).startSysInfo();
 
     started.replace(QStringLiteral("<folder>"), folder.path() + QStringLiteral("/MSINFO32.EXE"));
     QCOMPARE(launcher.started, started.isEmpty() ? QStringList() : QStringList{started});
     QCOMPARE(message.shown, notice ? 1 : 0);
-    QCOMPARE(keys.opened.contains(LocationKey), folderConsulted);
-    QCOMPARE(keys.openNow, 0);
+    QCOMPARE(values.asked.contains(LocationKey + QStringLiteral("|MSINFO")), folderConsulted);
 }
 
-void AboutLogicTest::linuxKeysAnswerWithFirstProgramOnPath()
+void AboutLogicTest::linuxToolIsTheFirstProgramOnPath()
 {
     TemporaryPath path;
     path.add(QStringLiteral("tool-b"));
     const QString toolA = path.add(QStringLiteral("tool-a"));
     path.add(QStringLiteral("not-a-candidate"));
 
-    LinuxSystemKeys keys({QStringLiteral("tool-missing"), QStringLiteral("tool-a"), QStringLiteral("tool-b")});
-    KeyValueReader reader(keys);
-    QString value;
-    QVERIFY(reader.GetKeyValue(SystemKeys::LocalMachine, QString::fromLatin1(InfoKey), QStringLiteral("PATH"), value));
-    QCOMPARE(value, toolA);
+    QCOMPARE(SystemInformationXdg::firstInstalled(
+                 {QStringLiteral("tool-missing"), QStringLiteral("tool-a"), QStringLiteral("tool-b")}),
+             toolA);
 
-    // The platform's own keys use the built-in list of programs.
+    // The platform's own lookup uses the built-in list of programs.
     const QString installed = path.add(QStringLiteral("gnome-system-monitor"));
-    auto platformKeys = createSystemKeys();
-    KeyValueReader platformReader(*platformKeys);
-    QVERIFY(platformReader.GetKeyValue(SystemKeys::LocalMachine, QString::fromLatin1(InfoKey),
-                                       QStringLiteral("PATH"), value));
-    QCOMPARE(value, installed);
+    QCOMPARE(systemInformationTool(), installed);
 }
 
-void AboutLogicTest::linuxKeysWithNothingInstalled()
+void AboutLogicTest::linuxNoToolWhenNothingInstalled()
 {
     TemporaryPath path;
     path.add(QStringLiteral("something-else"));
-    LinuxSystemKeys keys;
-    KeyValueReader reader(keys);
-    QString value = QStringLiteral("stale");
-    QVERIFY(!reader.GetKeyValue(SystemKeys::LocalMachine, QString::fromLatin1(InfoKey), QStringLiteral("PATH"), value));
-    QCOMPARE(value, QString());
+    QCOMPARE(systemInformationTool(), std::nullopt);
 
     RecordingLauncher launcher;
     CountingNotice message;
-    SystemInfoStarter(keys, launcher, message).StartSysInfo();
+    SystemInfoStarter(systemInformationTool, launcher, message).startSysInfo();
     QVERIFY(launcher.started.isEmpty());
     QCOMPARE(message.shown, 1);
-}
-
-void AboutLogicTest::linuxKeysAnswerOnlyTheToolPath_data()
-{
-    QTest::addColumn<quint32>("root");
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<bool>("answers");
-
-    const QString info = QString::fromLatin1(InfoKey);
-    QTest::newRow("the tool path") << SystemKeys::LocalMachine << info << QStringLiteral("PATH") << true;
-    QTest::newRow("names ignore case") << SystemKeys::LocalMachine << info.toLower() << QStringLiteral("Path") << true;
-    QTest::newRow("other value") << SystemKeys::LocalMachine << info << QStringLiteral("Version") << false;
-    QTest::newRow("shared tools folder") << SystemKeys::LocalMachine << QString::fromLatin1(LocationKey)
-                                         << QStringLiteral("MSINFO") << false;
-    QTest::newRow("other root") << SystemKeys::CurrentUser << info << QStringLiteral("PATH") << false;
-    QTest::newRow("parent key") << SystemKeys::LocalMachine << QStringLiteral("SOFTWARE\\Microsoft")
-                                << QStringLiteral("PATH") << false;
-}
-
-void AboutLogicTest::linuxKeysAnswerOnlyTheToolPath()
-{
-    QFETCH(quint32, root);
-    QFETCH(QString, key);
-    QFETCH(QString, value);
-    QFETCH(bool, answers);
-
-    TemporaryPath path;
-    path.add(QStringLiteral("hardinfo"));
-    LinuxSystemKeys keys;
-    KeyValueReader reader(keys);
-    QString result;
-    QCOMPARE(reader.GetKeyValue(root, key, value, result), answers);
-    QCOMPARE(result.isEmpty(), !answers);
-}
-
-void AboutLogicTest::linuxKeysReportTheRoomNeeded()
-{
-    TemporaryPath path;
-    const QString tool = path.add(QStringLiteral("hardinfo"));
-    LinuxSystemKeys keys;
-    SystemKeys::Key key = 0;
-    QCOMPARE(keys.openKey(SystemKeys::LocalMachine, InfoKey, KeyValueReader::AccessMask, key), SystemKeys::Success);
-    char small[4] = {};
-    quint32 type = 0;
-    quint32 size = sizeof small;
-    QCOMPARE(keys.queryValue(key, "PATH", type, small, size), SystemKeys::MoreData);
-    QCOMPARE(size, quint32(tool.toLocal8Bit().size() + 1));
-    QCOMPARE(keys.closeKey(key), SystemKeys::Success);
-    QCOMPARE(keys.closeKey(key), SystemKeys::InvalidHandle);
 }
 
 void AboutLogicTest::startsTheInstalledToolForReal()
@@ -317,10 +249,9 @@ void AboutLogicTest::startsTheInstalledToolForReal()
     // The tool leaves a mark and ends at once.
     const QString mark = path.path() + QStringLiteral("/started");
     path.add(QStringLiteral("hardinfo"), "#!/bin/sh\necho started > '" + mark.toLocal8Bit() + "'\n");
-    LinuxSystemKeys keys;
     DetachedProgramLauncher launcher;
     CountingNotice message;
-    SystemInfoStarter(keys, launcher, message).StartSysInfo();
+    SystemInfoStarter(systemInformationTool, launcher, message).startSysInfo();
     QCOMPARE(message.shown, 0);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 10000);
 }

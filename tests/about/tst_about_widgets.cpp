@@ -1,11 +1,12 @@
-#include "FakeSystemKeys.h"
 
+#include "ModalAnswer.h"
 #include "TestEnvironment.h"
 #include "about/AboutBox.h"
+#include "ui/MessageBoxes.h"
 #include "about/HelpText.h"
 #include "about/HelpWindow.h"
-#include "mainwindow/ProgramIcon.h"
-#include "mainwindow/Twips.h"
+#include "ui/ProgramIcon.h"
+#include "ui/Twips.h"
 #include "monitor/ClosingsPageAddress.h"
 #include "platform/ProgramLauncher.h"
 
@@ -20,6 +21,9 @@
 #include <QTest>
 
 namespace {
+
+const SystemInfoStarter::ToolFinder noTool = [] { return std::optional<QString>(); };
+MessageBoxes boxes;
 
 class RecordingLauncher final : public ProgramLauncher {
 public:
@@ -89,10 +93,9 @@ void AboutWidgetsTest::iconLoadsFromResources()
 
 void AboutWidgetsTest::aboutBoxLooksAsDesigned()
 {
-    FakeSystemKeys keys;
     RecordingLauncher launcher;
     QWidget owner;
-    auto *box = new AboutBox(keys, launcher, &owner);
+    auto *box = new AboutBox(noTool, launcher, boxes, &owner);
     QPointer<AboutBox> guard(box);
     box->show();
 
@@ -148,9 +151,8 @@ void AboutWidgetsTest::aboutBoxLabels()
     QFETCH(QString, text);
     QFETCH(QRect, rect);
 
-    FakeSystemKeys keys;
     RecordingLauncher launcher;
-    AboutBox box(keys, launcher);
+    AboutBox box(noTool, launcher, boxes);
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.show();
     auto *label = box.findChild<QLabel *>(name);
@@ -167,9 +169,8 @@ void AboutWidgetsTest::aboutBoxLabels()
 
 void AboutWidgetsTest::aboutBoxPaintsTheSeparator()
 {
-    FakeSystemKeys keys;
     RecordingLauncher launcher;
-    AboutBox box(keys, launcher);
+    AboutBox box(noTool, launcher, boxes);
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.show();
     const QImage image = box.grab().toImage();
@@ -198,11 +199,10 @@ void AboutWidgetsTest::aboutBoxCloses_data()
 void AboutWidgetsTest::aboutBoxCloses()
 {
     QFETCH(int, key);
-    FakeSystemKeys keys;
     RecordingLauncher launcher;
     QWidget owner;
     owner.show();
-    QPointer<AboutBox> box = new AboutBox(keys, launcher, &owner);
+    QPointer<AboutBox> box = new AboutBox(noTool, launcher, boxes, &owner);
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box));
     box->activateWindow();
@@ -222,10 +222,8 @@ void AboutWidgetsTest::aboutBoxCloses()
 
 void AboutWidgetsTest::systemInfoButtonStartsTheTool()
 {
-    FakeSystemKeys keys;
-    keys.set("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", {1, QByteArray("/usr/bin/hardinfo\0", 18)});
     RecordingLauncher launcher;
-    AboutBox box(keys, launcher);
+    AboutBox box([] { return std::optional<QString>(QStringLiteral("/usr/bin/hardinfo")); }, launcher, boxes);
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.show();
     QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
@@ -235,9 +233,8 @@ void AboutWidgetsTest::systemInfoButtonStartsTheTool()
 
 void AboutWidgetsTest::systemInfoButtonSaysWhenThereIsNone()
 {
-    FakeSystemKeys keys;
     RecordingLauncher launcher;
-    AboutBox box(keys, launcher);
+    AboutBox box(noTool, launcher, boxes);
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.show();
     ModalAnswer answer;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ComponentTest.h"
+
 #include <QApplication>
 #include <QTest>
 
 // Desktop tests run on the X display of tests/support/desktop-session
 // (FROSTWICK_TEST_DISPLAY). Outside such a session they still start, headless,
-// and skip every test with a message saying why.
+// and skip (under CI=true: fail) with a message saying why.
 inline bool useTestDisplay()
 {
     const QByteArray display = qgetenv("FROSTWICK_TEST_DISPLAY");
@@ -23,9 +25,9 @@ inline bool useTestDisplay()
         const bool onDisplay = useTestDisplay();                                                                      \
         QApplication app(argc, argv);                                                                                 \
         TestClass test(onDisplay);                                                                                    \
-        return QTest::qExec(&test, argc, argv);                                                                       \
+        return test.exitCode(QTest::qExec(&test, argc, argv));                                                        \
     }
 
 #define FROSTWICK_SKIP_WITHOUT_DESKTOP(onDisplay)                                                                     \
-    if (!(onDisplay))                                                                                                 \
-        QSKIP("needs the desktop session: run under tests/support/desktop-session (scripts/test does)");
+    FROSTWICK_REQUIRE_COMPONENT(onDisplay, QStringLiteral("no X server: FROSTWICK_TEST_DISPLAY is not set; run under "  \
+                                                          "tests/support/desktop-session (scripts/test does)"))

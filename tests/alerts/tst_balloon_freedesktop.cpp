@@ -7,7 +7,7 @@
 #include "DesktopTestMain.h"
 
 #include "alerts/Tray.h"
-#include "platform/NotificationAreaQt.h"
+#include "platform/QtTrayIcon.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,6 +43,14 @@ bool busNameOwned(const QString &name)
     return reply.contains(QStringLiteral("boolean true"));
 }
 
+bool busAnswers()
+{
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+        && !commandOutput(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                                        "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"})
+                .isEmpty();
+}
+
 int displayedCount()
 {
     return commandOutput(QStringLiteral("dunstctl"), {"count", "displayed"}).trimmed().toInt();
@@ -65,7 +73,7 @@ QList<QPair<QString, QString>> history()
 
 } // namespace
 
-class BalloonFreedesktopTest : public QObject {
+class BalloonFreedesktopTest : public ComponentTest {
     Q_OBJECT
 public:
     explicit BalloonFreedesktopTest(bool onDisplay) : onDisplay(onDisplay) {}
@@ -85,9 +93,13 @@ void BalloonFreedesktopTest::initTestCase()
 {
     FROSTWICK_SKIP_WITHOUT_DESKTOP(onDisplay);
     for (const char *program : {"status-notifier-watcher", "gtk-sni-tray-standalone", "dunst", "dunstctl", "dbus-send"}) {
-        if (!DesktopProcess::installed(QString::fromLatin1(program)))
-            QSKIP(qPrintable(QStringLiteral("needs %1 (scripts/install-deps --test)").arg(QLatin1String(program))));
+        FROSTWICK_REQUIRE_COMPONENT(DesktopProcess::installed(QString::fromLatin1(program)),
+                                    QStringLiteral("needs %1 for the tray host and the notification daemon "
+                                                   "(scripts/install-deps --test)")
+                                        .arg(QLatin1String(program)));
     }
+    FROSTWICK_REQUIRE_COMPONENT(busAnswers(), QStringLiteral("no session bus answers at DBUS_SESSION_BUS_ADDRESS=\"%1\"")
+                                                  .arg(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")));
     QVERIFY(!busNameOwned(QStringLiteral("org.kde.StatusNotifierWatcher")));
     QVERIFY(!busNameOwned(QStringLiteral("org.freedesktop.Notifications")));
 
@@ -100,29 +112,34 @@ void BalloonFreedesktopTest::initTestCase()
             "[urgency_low]\n    timeout = 0\n[urgency_normal]\n    timeout = 0\n[urgency_critical]\n    timeout = 0\n");
     f.close();
     QVERIFY(dunst.start(QStringLiteral("dunst"), {"-config", config}));
-    QTRY_VERIFY_WITH_TIMEOUT(busNameOwned(QStringLiteral("org.freedesktop.Notifications")), 15000);
+    FROSTWICK_REQUIRE_COMPONENT(
+        QTest::qWaitFor([] { return busNameOwned(QStringLiteral("org.freedesktop.Notifications")); }, 15000),
+        QStringLiteral("the notification daemon (dunst) did not come up on the session bus in 15 s"));
 
     QVERIFY(watcher.start(QStringLiteral("status-notifier-watcher"), {}));
-    QTRY_VERIFY_WITH_TIMEOUT(busNameOwned(QStringLiteral("org.kde.StatusNotifierWatcher")), 15000);
+    FROSTWICK_REQUIRE_COMPONENT(
+        QTest::qWaitFor([] { return busNameOwned(QStringLiteral("org.kde.StatusNotifierWatcher")); }, 15000),
+        QStringLiteral("the StatusNotifier watcher did not come up on the session bus in 15 s"));
     QVERIFY(host.start(QStringLiteral("gtk-sni-tray-standalone"), {"--top", "--end"}));
-    QTRY_VERIFY_WITH_TIMEOUT(hostRegistered(), 20000);
+    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor(hostRegistered, 20000),
+                                QStringLiteral("the tray host (gtk-sni-tray-standalone) did not register in 20 s"));
 }
 
 void BalloonFreedesktopTest::balloonReachesNotificationDaemon()
 {
     // Qt decides between the StatusNotifier and the XEmbed route once, when
     // the first tray icon is made, so the icon is made only now.
-    auto area = std::make_unique<QtNotificationArea>(QIcon());
+    auto area = std::make_unique<QtTrayIcon>(QIcon());
     QVERIFY(area->isAvailable());
     RecordingWindow window;
     Tray tray(*area, window);
 
-    tray.SendToTray();
+    tray.sendToTray();
     QCOMPARE(window.steps, (QStringList{"minimize", "hide"}));
     QVERIFY(area->trayIcon().isVisible());
     const int before = displayedCount();
 
-    tray.ShowBalloon(FourLines.join(QStringLiteral("\r\n")), QStringLiteral("Update"), 1);
+    tray.showBalloon(FourLines.join(QStringLiteral("\r\n")), QStringLiteral("Update"), 1);
 
     QTRY_COMPARE_WITH_TIMEOUT(displayedCount(), before + 1, 10000);
     commandOutput(QStringLiteral("dunstctl"), {"close-all"});
@@ -133,8 +150,8 @@ void BalloonFreedesktopTest::balloonReachesNotificationDaemon()
     for (const QString &line : FourLines)
         QVERIFY2(body.contains(line), qPrintable(line + QStringLiteral(" not in: ") + body));
 
-    tray.RestoreFromTray();
-    QVERIFY(!tray.InTray());
+    tray.restoreFromTray();
+    QVERIFY(!tray.inTray());
     QVERIFY(!area->trayIcon().isVisible());
 }
 

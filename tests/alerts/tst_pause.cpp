@@ -44,7 +44,7 @@ void PauseTest::handledPauseSleepsInStepsUntilTimeIsUp()
     FakeEventPump pump(clock);
     Pause pause(clock, pump);
 
-    pause.WaitSeconds(seconds);
+    pause.waitSeconds(seconds);
 
     QCOMPARE(pump.sleptMs, sleptMs);
     QCOMPARE(pump.eventRounds, sleptMs / Pause::StepMs);
@@ -59,7 +59,7 @@ void PauseTest::eventsAreHandledAfterEachStep()
     QList<int> sleptAtEvents;
     pump.onEvents = [&] { sleptAtEvents.append(pump.sleptMs); };
 
-    pause.WaitSeconds(1.0f);
+    pause.waitSeconds(1.0f);
 
     QList<int> expected;
     for (int ms = 100; ms <= 1000; ms += 100)
@@ -86,7 +86,7 @@ void PauseTest::unhandledPauseSleepsOnce()
     FakeEventPump pump(clock);
     Pause pause(clock, pump);
 
-    pause.WaitSeconds(seconds, false);
+    pause.waitSeconds(seconds, false);
 
     QCOMPARE(pump.sleptMs, sleptMs);
     QCOMPARE(pump.eventRounds, 0);
@@ -100,7 +100,7 @@ void PauseTest::realPauseHandlesPendingTimers()
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
 
-    pause.WaitSeconds(0.3f);
+    pause.waitSeconds(0.3f);
 
     QVERIFY(fired);
 }

@@ -3,7 +3,7 @@
 
 #include "alerts/SongAlert.h"
 #include "alerts/Tray.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
 
 #include <QTest>
 
@@ -17,18 +17,18 @@ struct SongRig {
     LiveSettings settings;
     SongAlert song{player, options, settings, [] { return Folder; }};
 
-    explicit SongRig(qint16 length = 60) { settings.SongLengthSeconds = length; }
+    explicit SongRig(qint16 length = 60) { settings.songLengthSeconds = length; }
 
     // The alert step's rule: a song only when none is playing.
     void alert()
     {
-        if (!song.SongPlaying())
-            song.StartSong();
+        if (!song.songPlaying())
+            song.startSong();
     }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            song.StopTimerTick();
+            song.stopTimerTick();
     }
 };
 
@@ -51,22 +51,22 @@ private slots:
 void SongTest::startPlaysFileFromProgramFolder()
 {
     SongRig rig;
-    QVERIFY(!rig.song.SongPlaying());
+    QVERIFY(!rig.song.songPlaying());
     QVERIFY(!rig.song.stopTimerActive());
-    QCOMPARE(rig.song.StopTimer().interval(), 1000);
-    QCOMPARE(rig.song.SongTicks(), qint16(0));
+    QCOMPARE(rig.song.stopTimer().interval(), 1000);
+    QCOMPARE(rig.song.songTicks(), qint16(0));
 
-    rig.song.StartSong();
+    rig.song.startSong();
 
     QCOMPARE(rig.player.calls, (QStringList{"setFileName /opt/frostwick/frostwick.wma", "play"}));
-    QVERIFY(rig.song.SongPlaying());
+    QVERIFY(rig.song.songPlaying());
     QVERIFY(rig.song.stopTimerActive());
 
     // The file name is read from the options at the moment the song starts.
     rig.ticks(61);
     rig.options.songTitle = QStringLiteral("other song.mp3");
     rig.player.calls.clear();
-    rig.song.StartSong();
+    rig.song.startSong();
     QCOMPARE(rig.player.calls.first(), QStringLiteral("setFileName /opt/frostwick/other song.mp3"));
 }
 
@@ -88,18 +88,18 @@ void SongTest::songStopsOnTheTickAfterItsLength()
     QFETCH(int, length);
     QFETCH(int, stopTick);
     SongRig rig{qint16(length)};
-    rig.song.StartSong();
+    rig.song.startSong();
 
     rig.ticks(stopTick - 1);
-    QVERIFY(rig.song.SongPlaying());
+    QVERIFY(rig.song.songPlaying());
     QVERIFY(rig.song.stopTimerActive());
-    QCOMPARE(rig.song.SongTicks(), qint16(stopTick - 1));
+    QCOMPARE(rig.song.songTicks(), qint16(stopTick - 1));
     QCOMPARE(rig.player.count("stop"), 0);
 
     rig.ticks(1);
-    QVERIFY(!rig.song.SongPlaying());
+    QVERIFY(!rig.song.songPlaying());
     QVERIFY(!rig.song.stopTimerActive());
-    QCOMPARE(rig.song.SongTicks(), qint16(0));
+    QCOMPARE(rig.song.songTicks(), qint16(0));
     QCOMPARE(rig.player.count("stop"), 1);
 }
 
@@ -115,15 +115,15 @@ void SongTest::oneSongAtATimeAndEachGetsFullLength()
     QCOMPARE(rig.player.count("setFileName"), 1);
 
     rig.ticks(6);
-    QVERIFY(!rig.song.SongPlaying());
+    QVERIFY(!rig.song.songPlaying());
 
     // News after the stop starts the song again, counted from zero.
     rig.alert();
     QCOMPARE(rig.player.count("setFileName"), 2);
     rig.ticks(10);
-    QVERIFY(rig.song.SongPlaying());
+    QVERIFY(rig.song.songPlaying());
     rig.ticks(1);
-    QVERIFY(!rig.song.SongPlaying());
+    QVERIFY(!rig.song.songPlaying());
     QCOMPARE(rig.player.count("stop"), 2);
 }
 
@@ -146,58 +146,58 @@ void SongTest::newLengthAppliesFromNextTick()
     QFETCH(int, after);
     QFETCH(int, moreTicksToStop);
     SongRig rig{qint16(before)};
-    rig.song.StartSong();
+    rig.song.startSong();
     rig.ticks(ticksBefore);
 
-    rig.settings.SongLengthSeconds = qint16(after);
+    rig.settings.songLengthSeconds = qint16(after);
 
     rig.ticks(moreTicksToStop - 1);
-    QVERIFY(rig.song.SongPlaying());
+    QVERIFY(rig.song.songPlaying());
     rig.ticks(1);
-    QVERIFY(!rig.song.SongPlaying());
+    QVERIFY(!rig.song.songPlaying());
 }
 
 void SongTest::topOfRangeLengthStillEnds()
 {
     SongRig rig(32767);
-    rig.song.StartSong();
+    rig.song.startSong();
 
     rig.ticks(32766);
-    QVERIFY(rig.song.SongPlaying());
-    QCOMPARE(rig.song.SongTicks(), qint16(32766));
+    QVERIFY(rig.song.songPlaying());
+    QCOMPARE(rig.song.songTicks(), qint16(32766));
 
     rig.ticks(1);
-    QVERIFY(!rig.song.SongPlaying());
+    QVERIFY(!rig.song.songPlaying());
     QVERIFY(!rig.song.stopTimerActive());
-    QCOMPARE(rig.song.SongTicks(), qint16(0));
+    QCOMPARE(rig.song.songTicks(), qint16(0));
     QCOMPARE(rig.player.count("stop"), 1);
 }
 
 void SongTest::restoringTheWindowLeavesTheSongPlaying()
 {
     SongRig rig(10);
-    RecordingNotificationArea area;
+    RecordingTrayIcon area;
     RecordingWindow window;
     Tray tray(area, window);
-    tray.SendToTray();
+    tray.sendToTray();
     rig.alert();
     rig.ticks(4);
 
-    area.click(512, 515);
+    area.doubleClick();
 
-    QVERIFY(!tray.InTray());
-    QVERIFY(rig.song.SongPlaying());
+    QVERIFY(!tray.inTray());
+    QVERIFY(rig.song.songPlaying());
     QVERIFY(rig.song.stopTimerActive());
     QCOMPARE(rig.player.count("stop"), 0);
     rig.ticks(7);
-    QVERIFY(!rig.song.SongPlaying());
+    QVERIFY(!rig.song.songPlaying());
 }
 
 void SongTest::stopTimerDrivesTheTicks()
 {
     SongRig rig(0);
-    rig.song.StartSong();
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.song.SongPlaying(), 5000);
+    rig.song.startSong();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.song.songPlaying(), 5000);
     QCOMPARE(rig.player.count("stop"), 1);
     QVERIFY(!rig.song.stopTimerActive());
 }

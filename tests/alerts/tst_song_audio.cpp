@@ -3,13 +3,14 @@
 // pactl, picked out by this process's id.
 
 #include "AlertFakes.h"
+#include "ComponentTest.h"
 #include "RecordingAlerts.h"
 #include "DesktopProcess.h"
 
 #include "alerts/SongAlert.h"
 #include "platform/MediaPlayerQt.h"
 #include "platform/OnDemandMediaPlayer.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -47,15 +48,28 @@ bool onePlayingStream()
     return streams.size() == 1 && !streams.first().corked;
 }
 
-bool soundServerAnswers()
+// Why the sound server of tests/support/desktop-session cannot be used, or
+// "" when it answers.
+QString soundServerProblem()
 {
-    return !qEnvironmentVariableIsEmpty("PULSE_SERVER") && DesktopProcess::installed(QStringLiteral("pactl"))
-        && !commandOutput(QStringLiteral("pactl"), {"info"}).isEmpty();
+    const QString server = qEnvironmentVariable("PULSE_SERVER");
+    if (server.isEmpty()) {
+        const QString failed = qEnvironmentVariable("FROSTWICK_SOUND_SERVER_ERROR");
+        if (!failed.isEmpty())
+            return QStringLiteral("the sound server of tests/support/desktop-session did not start: ") + failed;
+        return QStringLiteral("no sound server: PULSE_SERVER is not set; run under tests/support/desktop-session "
+                              "(scripts/test does)");
+    }
+    if (!DesktopProcess::installed(QStringLiteral("pactl")))
+        return QStringLiteral("needs pactl (scripts/install-deps --test)");
+    if (commandOutput(QStringLiteral("pactl"), {"info"}).isEmpty())
+        return QStringLiteral("the sound server at PULSE_SERVER=%1 does not answer `pactl info`").arg(server);
+    return QString();
 }
 
 } // namespace
 
-class SongAudioTest : public QObject {
+class SongAudioTest : public ComponentTest {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -67,8 +81,8 @@ private slots:
 
 void SongAudioTest::initTestCase()
 {
-    if (!soundServerAnswers())
-        QSKIP("needs the sound server of tests/support/desktop-session (scripts/test runs the suite inside it)");
+    const QString problem = soundServerProblem();
+    FROSTWICK_REQUIRE_COMPONENT(problem.isEmpty(), problem);
     QVERIFY(ourStreams().isEmpty());
 }
 
@@ -94,26 +108,26 @@ void SongAudioTest::songPlaysIntoSinkUntilStopTick()
         player = std::make_unique<QtMediaPlayer>();
     FakeAlertOptions options;
     LiveSettings settings;
-    settings.SongLengthSeconds = 60;
+    settings.songLengthSeconds = 60;
     SongAlert song(*player, options, settings, [&] { return programDir; });
 
-    song.StartSong();
+    song.startSong();
 
     QTRY_VERIFY_WITH_TIMEOUT(onePlayingStream(), 15000);
     if (auto *direct = dynamic_cast<QtMediaPlayer *>(player.get()))
         QVERIFY2(!direct->hasError(), qPrintable(direct->lastError()));
-    QVERIFY(song.SongPlaying());
+    QVERIFY(song.songPlaying());
 
     // The tick that ends the song lets go of the stream, not just pauses it.
-    settings.SongLengthSeconds = 0;
-    song.StopTimerTick();
-    QVERIFY(!song.SongPlaying());
+    settings.songLengthSeconds = 0;
+    song.stopTimerTick();
+    QVERIFY(!song.songPlaying());
     QTRY_VERIFY_WITH_TIMEOUT(ourStreams().isEmpty(), 15000);
 
     // The next song plays again from the start.
-    song.StartSong();
+    song.startSong();
     QTRY_VERIFY_WITH_TIMEOUT(onePlayingStream(), 15000);
-    song.StopTimerTick();
+    song.stopTimerTick();
     QTRY_VERIFY_WITH_TIMEOUT(ourStreams().isEmpty(), 15000);
 }
 
@@ -136,23 +150,23 @@ void SongAudioTest::unplayableFileStillFollowsFlagRules()
     QtMediaPlayer player;
     FakeAlertOptions options;
     LiveSettings settings;
-    settings.SongLengthSeconds = 3;
+    settings.songLengthSeconds = 3;
     SongAlert song(player, options, settings, [&] { return dir.path(); });
 
-    song.StartSong();
+    song.startSong();
 
     QTRY_VERIFY_WITH_TIMEOUT(player.hasError(), 15000);
     QVERIFY(ourStreams().isEmpty());
-    QVERIFY(song.SongPlaying());
+    QVERIFY(song.songPlaying());
     QVERIFY(song.stopTimerActive());
     for (int tick = 1; tick <= 3; ++tick)
-        song.StopTimerTick();
-    QVERIFY(song.SongPlaying());
-    song.StopTimerTick();
-    QVERIFY(!song.SongPlaying());
+        song.stopTimerTick();
+    QVERIFY(song.songPlaying());
+    song.stopTimerTick();
+    QVERIFY(!song.songPlaying());
     QVERIFY(!song.stopTimerActive());
-    QCOMPARE(song.SongTicks(), qint16(0));
+    QCOMPARE(song.songTicks(), qint16(0));
 }
 
-QTEST_GUILESS_MAIN(SongAudioTest)
+FROSTWICK_COMPONENT_TEST_MAIN_GUILESS(SongAudioTest)
 #include "tst_song_audio.moc"

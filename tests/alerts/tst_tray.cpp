@@ -1,8 +1,8 @@
 #include "AlertFakes.h"
 
 #include "alerts/Tray.h"
-#include "alerts/TrayIconData.h"
-#include "platform/NotificationAreaQt.h"
+#include "alerts/TrayTexts.h"
+#include "platform/QtTrayIcon.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,8 +26,9 @@ private slots:
     void balloonFillsInfoFieldsAndKeepsTheRest();
     void balloonTextsAreCutToTheirFields_data();
     void balloonTextsAreCutToTheirFields();
-    void callbackDecoding_data();
-    void callbackDecoding();
+    void restoreRequestBringsWindowBack();
+    void balloonIconValues_data();
+    void balloonIconValues();
     void restoreShowsWindowThenRemovesIcon();
     void withoutNotificationAreaWindowIsOnlyMinimised();
     void restoreReportedByTheWindowItselfIsNotRepeated();
@@ -38,25 +39,18 @@ private slots:
 
 void TrayTest::addRecordDescribesIconAndHidesWindow()
 {
-    RecordingNotificationArea area;
+    RecordingTrayIcon icon;
     RecordingWindow window;
-    Tray tray(area, window);
-    QVERIFY(!tray.InTray());
+    Tray tray(icon, window);
+    QVERIFY(!tray.inTray());
 
-    tray.SendToTray();
+    tray.sendToTray();
 
-    QVERIFY(tray.InTray());
-    QCOMPARE(area.messages(), QList<int>{NotificationArea::NIM_ADD});
-    const TrayIconData &d = area.calls.first().data;
-    QCOMPARE(d.cbSize, 488u);
-    QCOMPARE(d.hWnd, 0x1234u);
-    QCOMPARE(d.uID, 1u);
-    QCOMPARE(d.uFlags, 7u);
-    QCOMPARE(d.uCallbackMessage, 512u);
-    QCOMPARE(d.hIcon, TrayIconData::ProgramIconHandle);
-    QCOMPARE(d.dwState, 0u);
-    QCOMPARE(d.dwStateMask, 0u);
-    QCOMPARE(d.szTip, window.title + QChar() + spaces(128 - window.title.size() - 1));
+    QVERIFY(tray.inTray());
+    QCOMPARE(icon.kinds(), QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show});
+    QCOMPARE(icon.calls.first().tooltip, window.title);
+    const TrayTexts &d = tray.texts();
+    QCOMPARE(d.tip, window.title + QChar() + spaces(128 - window.title.size() - 1));
     QCOMPARE(d.tipShown(), window.title);
     QCOMPARE(window.steps, (QStringList{"minimize", "hide"}));
 }
@@ -88,43 +82,40 @@ void TrayTest::tipIsCutAndTerminated()
     QFETCH(QString, caption);
     QFETCH(int, nulAt);
     QFETCH(QString, shown);
-    TrayIconData d;
+    TrayTexts d;
     d.setTip(caption);
-    QCOMPARE(d.szTip.size(), TrayIconData::TipChars);
-    QCOMPARE(d.szTip.count(QChar()), 1);
-    QCOMPARE(d.szTip.indexOf(QChar()), nulAt);
-    QCOMPARE(d.szTip.mid(nulAt + 1), QString(TrayIconData::TipChars - nulAt - 1, QLatin1Char(' ')));
+    QCOMPARE(d.tip.size(), TrayTexts::TipChars);
+    QCOMPARE(d.tip.count(QChar()), 1);
+    QCOMPARE(d.tip.indexOf(QChar()), nulAt);
+    QCOMPARE(d.tip.mid(nulAt + 1), QString(TrayTexts::TipChars - nulAt - 1, QLatin1Char(' ')));
     QCOMPARE(d.tipShown(), shown);
 }
 
 void TrayTest::balloonFillsInfoFieldsAndKeepsTheRest()
 {
-    RecordingNotificationArea area;
+    RecordingTrayIcon icon;
     RecordingWindow window;
-    Tray tray(area, window);
-    tray.SendToTray();
-    const TrayIconData added = area.calls.last().data;
+    Tray tray(icon, window);
+    tray.sendToTray();
+    const TrayTexts added = tray.texts();
 
-    tray.ShowBalloon(FourLines, QStringLiteral("Update"), 1);
+    tray.showBalloon(FourLines, QStringLiteral("Update"), 1);
 
-    QCOMPARE(area.messages(), (QList<int>{NotificationArea::NIM_ADD, NotificationArea::NIM_MODIFY}));
-    const TrayIconData &d = area.calls.last().data;
-    QCOMPARE(d.uFlags, 16u);
-    QCOMPARE(d.uTimeout, 1u);
-    QCOMPARE(d.dwInfoFlags, 1u);
-    QCOMPARE(d.szInfo, FourLines + spaces(256 - FourLines.size()));
-    QCOMPARE(d.szInfoTitle, QStringLiteral("Update") + spaces(64 - 6));
+    QCOMPARE(icon.kinds(), (QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show, RecordingTrayIcon::Balloon}));
+    const RecordingTrayIcon::Call &balloon = icon.calls.last();
+    QCOMPARE(balloon.title, QStringLiteral("Update"));
+    QCOMPARE(balloon.text, FourLines);
+    QCOMPARE(balloon.icon, TrayIcon::BalloonIcon::Information);
+    QCOMPARE(balloon.timeoutMs, 1);
+    const TrayTexts &d = tray.texts();
+    QCOMPARE(d.info, FourLines + spaces(256 - FourLines.size()));
+    QCOMPARE(d.infoTitle, QStringLiteral("Update") + spaces(64 - 6));
     QCOMPARE(d.infoShown(), FourLines);
     QCOMPARE(d.infoTitleShown(), QStringLiteral("Update"));
-    QVERIFY(!d.szInfo.contains(QChar()));
+    QVERIFY(!d.info.contains(QChar()));
 
-    QCOMPARE(d.cbSize, added.cbSize);
-    QCOMPARE(d.hWnd, added.hWnd);
-    QCOMPARE(d.uID, added.uID);
-    QCOMPARE(d.uCallbackMessage, added.uCallbackMessage);
-    QCOMPARE(d.hIcon, added.hIcon);
-    QCOMPARE(d.szTip, added.szTip);
-    QVERIFY(tray.InTray());
+    QCOMPARE(d.tip, added.tip);
+    QVERIFY(tray.inTray());
 }
 
 void TrayTest::balloonTextsAreCutToTheirFields_data()
@@ -147,168 +138,158 @@ void TrayTest::balloonTextsAreCutToTheirFields()
     QFETCH(QString, title);
     QFETCH(QString, infoField);
     QFETCH(QString, titleField);
-    TrayIconData d;
+    TrayTexts d;
     d.setInfo(text);
     d.setInfoTitle(title);
-    QCOMPARE(d.szInfo, infoField);
-    QCOMPARE(d.szInfoTitle, titleField);
+    QCOMPARE(d.info, infoField);
+    QCOMPARE(d.infoTitle, titleField);
     // The shell always terminates a field, so a full one loses its last letter.
     QCOMPARE(d.infoShown(), infoField.trimmed().left(255));
     QCOMPARE(d.infoTitleShown(), titleField.trimmed().left(63));
 }
 
-void TrayTest::callbackDecoding_data()
+void TrayTest::restoreRequestBringsWindowBack()
 {
-    QTest::addColumn<quint32>("message");
-    QTest::addColumn<qint32>("lParam");
-    QTest::addColumn<qint32>("decoded");
-    QTest::addColumn<bool>("restores");
-
-    QTest::newRow("left double-click") << 512u << 515 << 515 << true;
-    QTest::newRow("right double-click") << 512u << 518 << 518 << true;
-    QTest::newRow("high word ignored") << 512u << qint32(0x7FFF0000 | 515) << 515 << true;
-    QTest::newRow("negative high word") << 512u << qint32(0xFFFF0000u | 518u) << 518 << true;
-    for (int m : {512, 513, 514, 516, 517, 519, 520})
-        QTest::addRow("mouse message %d", m) << 512u << m << m << false;
-    QTest::newRow("high word alone") << 512u << qint32(515 << 16) << 0 << false;
-}
-
-void TrayTest::callbackDecoding()
-{
-    QFETCH(quint32, message);
-    QFETCH(qint32, lParam);
-    QFETCH(qint32, decoded);
-    QFETCH(bool, restores);
-    RecordingNotificationArea area;
+    RecordingTrayIcon icon;
     RecordingWindow window;
-    Tray tray(area, window);
-    tray.SendToTray();
+    Tray tray(icon, window);
+    tray.sendToTray();
     window.steps.clear();
 
-    area.click(message, lParam);
+    icon.doubleClick();
 
-    QCOMPARE(tray.TrayMessage(), decoded);
-    QCOMPARE(tray.InTray(), !restores);
-    QCOMPARE(window.steps.contains(QStringLiteral("showNormal")), restores);
+    QVERIFY(!tray.inTray());
+    QCOMPARE(window.steps, QStringList{"showNormal"});
+}
 
-    // Any other window message is not the tray's and is not decoded.
-    Tray other(area, window);
-    other.WindowMessage(513, 515);
-    QCOMPARE(other.TrayMessage(), 0);
+void TrayTest::balloonIconValues_data()
+{
+    QTest::addColumn<qint32>("value");
+    QTest::addColumn<int>("icon");
+
+    QTest::newRow("none") << 0 << int(TrayIcon::BalloonIcon::None);
+    QTest::newRow("information") << 1 << int(TrayIcon::BalloonIcon::Information);
+    QTest::newRow("warning") << 2 << int(TrayIcon::BalloonIcon::Warning);
+    QTest::newRow("error") << 3 << int(TrayIcon::BalloonIcon::Critical);
+    QTest::newRow("user icon") << 4 << int(TrayIcon::BalloonIcon::None);
+    // Only the low four bits name the icon; the rest are flags.
+    QTest::newRow("information with flags") << 0x11 << int(TrayIcon::BalloonIcon::Information);
+    QTest::newRow("negative") << -1 << int(TrayIcon::BalloonIcon::None);
+}
+
+void TrayTest::balloonIconValues()
+{
+    QFETCH(qint32, value);
+    QFETCH(int, icon);
+    QCOMPARE(int(Tray::balloonIconFor(value)), icon);
 }
 
 void TrayTest::restoreShowsWindowThenRemovesIcon()
 {
-    RecordingNotificationArea area;
+    RecordingTrayIcon icon;
     RecordingWindow window;
-    Tray tray(area, window);
-    tray.SendToTray();
-    const TrayIconData added = area.calls.last().data;
+    Tray tray(icon, window);
+    tray.sendToTray();
     bool inTrayWhileShowing = false;
-    window.onShowNormal = [&] { inTrayWhileShowing = tray.InTray(); };
+    window.onShowNormal = [&] { inTrayWhileShowing = tray.inTray(); };
 
-    area.click(512, 515);
+    icon.doubleClick();
 
     QCOMPARE(window.steps, (QStringList{"minimize", "hide", "showNormal"}));
     QVERIFY(inTrayWhileShowing);
-    QCOMPARE(area.messages(), (QList<int>{NotificationArea::NIM_ADD, NotificationArea::NIM_DELETE}));
-    QCOMPARE(area.calls.last().data.uID, added.uID);
-    QCOMPARE(area.calls.last().data.hWnd, added.hWnd);
-    QVERIFY(!tray.InTray());
+    QCOMPARE(icon.kinds(), (QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show, RecordingTrayIcon::Hide}));
+    QVERIFY(!tray.inTray());
 
-    // The shell refusing the removal changes nothing about the flag.
-    area.answer = false;
-    tray.SendToTray();
-    tray.RestoreFromTray();
-    QVERIFY(!tray.InTray());
+    // The desktop refusing the removal changes nothing about the flag.
+    icon.answer = false;
+    tray.sendToTray();
+    tray.restoreFromTray();
+    QVERIFY(!tray.inTray());
 }
 
 void TrayTest::withoutNotificationAreaWindowIsOnlyMinimised()
 {
-    RecordingNotificationArea area;
-    area.available = false;
-    area.answer = false;
+    RecordingTrayIcon icon;
+    icon.available = false;
+    icon.answer = false;
     RecordingWindow window;
-    Tray tray(area, window);
+    Tray tray(icon, window);
 
-    tray.WindowRestoredByUser();
+    tray.windowRestoredByUser();
     QVERIFY(window.steps.isEmpty());
 
-    tray.SendToTray();
+    tray.sendToTray();
     QCOMPARE(window.steps, QStringList{"minimize"});
-    QVERIFY(tray.InTray());
-    QCOMPARE(area.messages(), QList<int>{NotificationArea::NIM_ADD});
+    QVERIFY(tray.inTray());
+    QCOMPARE(icon.kinds(), QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show});
 
     // Un-minimising from the task bar is the way back here.
-    tray.WindowRestoredByUser();
-    QVERIFY(!tray.InTray());
+    tray.windowRestoredByUser();
+    QVERIFY(!tray.inTray());
     QCOMPARE(window.steps, (QStringList{"minimize", "showNormal"}));
-    QCOMPARE(area.messages(), (QList<int>{NotificationArea::NIM_ADD, NotificationArea::NIM_DELETE}));
+    QCOMPARE(icon.kinds(), (QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show, RecordingTrayIcon::Hide}));
 }
 
 void TrayTest::restoreReportedByTheWindowItselfIsNotRepeated()
 {
-    RecordingNotificationArea area;
+    RecordingTrayIcon icon;
     RecordingWindow window;
-    Tray tray(area, window);
+    Tray tray(icon, window);
     // A real window reports its own change of state while being shown.
-    window.onShowNormal = [&] { tray.WindowRestoredByUser(); };
-    tray.SendToTray();
+    window.onShowNormal = [&] { tray.windowRestoredByUser(); };
+    tray.sendToTray();
 
-    area.click(512, 518);
+    icon.doubleClick();
 
     QCOMPARE(window.steps.count(QStringLiteral("showNormal")), 1);
-    QCOMPARE(area.messages(), (QList<int>{NotificationArea::NIM_ADD, NotificationArea::NIM_DELETE}));
-    QVERIFY(!tray.InTray());
+    QCOMPARE(icon.kinds(), (QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show, RecordingTrayIcon::Hide}));
+    QVERIFY(!tray.inTray());
 }
 
 void TrayTest::sendingAgainKeepsOneIconWithFreshTip()
 {
-    QtNotificationArea area{QIcon()};
+    QtTrayIcon area{QIcon()};
     RecordingWindow window;
     Tray tray(area, window);
 
-    tray.SendToTray();
+    tray.sendToTray();
     window.title = QStringLiteral("Renamed");
-    tray.SendToTray();
+    tray.sendToTray();
 
-    QVERIFY(tray.InTray());
+    QVERIFY(tray.inTray());
     QVERIFY(area.trayIcon().isVisible());
     QCOMPARE(area.trayIcon().toolTip(), QStringLiteral("Renamed"));
     QVERIFY(!area.trayIcon().icon().isNull());
-    tray.RestoreFromTray();
+    tray.restoreFromTray();
     QVERIFY(!area.trayIcon().isVisible());
-    // Changing an icon that is not there fails, as with the shell.
-    QVERIFY(!area.ShellNotifyIcon(NotificationArea::NIM_MODIFY, tray.record()));
+    // A balloon over an icon that is not there fails, as with the shell.
+    QVERIFY(!area.showBalloon(QStringLiteral("Update"), FourLines, TrayIcon::BalloonIcon::Information, 1));
 }
 
 void TrayTest::qtAreaActivationsReachTheTray_data()
 {
     QTest::addColumn<int>("reason");
-    QTest::addColumn<qint32>("decoded");
     QTest::addColumn<bool>("restores");
 
-    QTest::newRow("double-click") << int(QSystemTrayIcon::DoubleClick) << 515 << true;
-    QTest::newRow("single click") << int(QSystemTrayIcon::Trigger) << 514 << false;
-    QTest::newRow("context") << int(QSystemTrayIcon::Context) << 517 << false;
-    QTest::newRow("middle") << int(QSystemTrayIcon::MiddleClick) << 520 << false;
-    QTest::newRow("unknown") << int(QSystemTrayIcon::Unknown) << 512 << false;
+    QTest::newRow("double-click") << int(QSystemTrayIcon::DoubleClick) << true;
+    QTest::newRow("single click") << int(QSystemTrayIcon::Trigger) << false;
+    QTest::newRow("context") << int(QSystemTrayIcon::Context) << false;
+    QTest::newRow("middle") << int(QSystemTrayIcon::MiddleClick) << false;
+    QTest::newRow("unknown") << int(QSystemTrayIcon::Unknown) << false;
 }
 
 void TrayTest::qtAreaActivationsReachTheTray()
 {
     QFETCH(int, reason);
-    QFETCH(qint32, decoded);
     QFETCH(bool, restores);
-    QtNotificationArea area{QIcon()};
+    QtTrayIcon area{QIcon()};
     RecordingWindow window;
     Tray tray(area, window);
-    tray.SendToTray();
+    tray.sendToTray();
 
     emit area.trayIcon().activated(QSystemTrayIcon::ActivationReason(reason));
 
-    QCOMPARE(tray.TrayMessage(), decoded);
-    QCOMPARE(tray.InTray(), !restores);
+    QCOMPARE(tray.inTray(), !restores);
     QCOMPARE(area.trayIcon().isVisible(), !restores);
 }
 

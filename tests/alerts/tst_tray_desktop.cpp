@@ -6,11 +6,12 @@
 #include "DesktopTestMain.h"
 
 #include "alerts/Tray.h"
-#include "platform/NotificationAreaQt.h"
+#include "platform/QtTrayIcon.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -82,7 +83,7 @@ bool click(QPoint at, int button, int times)
 
 } // namespace
 
-class TrayDesktopTest : public QObject {
+class TrayDesktopTest : public ComponentTest {
     Q_OBJECT
 public:
     explicit TrayDesktopTest(bool onDisplay) : onDisplay(onDisplay) {}
@@ -98,7 +99,7 @@ private:
     static constexpr int TrayerHeight = 24;
 
     // The icon, once the host has embedded it: a real place on the screen.
-    QRect iconPlace(QtNotificationArea &area);
+    QRect iconPlace(QtTrayIcon &area);
 
     bool onDisplay;
     DesktopProcess trayer;
@@ -107,18 +108,20 @@ private:
 void TrayDesktopTest::initTestCase()
 {
     FROSTWICK_SKIP_WITHOUT_DESKTOP(onDisplay);
-    if (!DesktopProcess::installed(QStringLiteral("trayer")) || !DesktopProcess::installed(QStringLiteral("xdotool")))
-        QSKIP("needs trayer and xdotool (scripts/install-deps --test)");
+    FROSTWICK_REQUIRE_COMPONENT(DesktopProcess::installed(QStringLiteral("trayer"))
+                                    && DesktopProcess::installed(QStringLiteral("xdotool")),
+                                QStringLiteral("no tray host: needs trayer and xdotool (scripts/install-deps --test)"));
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     QVERIFY(trayer.start(QStringLiteral("trayer"),
                          {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
                           QString::number(TrayerWidth), "--height", QString::number(TrayerHeight)}));
-    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
+    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000),
+                                QStringLiteral("the tray host (trayer) did not come up on the display in 15 s"));
 }
 
 // Until the host has embedded the icon, Qt places it at the screen's origin;
 // embedded, it lies inside the host's strip at the top right.
-QRect TrayDesktopTest::iconPlace(QtNotificationArea &area)
+QRect TrayDesktopTest::iconPlace(QtTrayIcon &area)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect strip(screen.right() - TrayerWidth + 1, screen.top(), TrayerWidth, TrayerHeight);
@@ -131,15 +134,15 @@ QRect TrayDesktopTest::iconPlace(QtNotificationArea &area)
 
 void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
 {
-    QtNotificationArea area{QIcon()};
+    QtTrayIcon area{QIcon()};
     MainWindowStandIn window;
     Tray tray(area, window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    tray.SendToTray();
+    tray.sendToTray();
 
-    QVERIFY(tray.InTray());
+    QVERIFY(tray.inTray());
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(area.trayIcon().isVisible());
     const QRect icon = iconPlace(area);
@@ -151,29 +154,34 @@ void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
     QCOMPARE(qobject_cast<QLabel *>(visibleTopLevel("QTipLabel"))->text(), Caption);
 
     // A single click is reported but does nothing.
+    QSignalSpy activations(&area.trayIcon(), &QSystemTrayIcon::activated);
+    QSignalSpy restores(&area, &TrayIcon::restoreRequested);
     QVERIFY(click(icon.topLeft() + QPoint(1, 1), 1, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(tray.TrayMessage(), qint32(NotificationArea::WM_LBUTTONUP), 10000);
-    QVERIFY(tray.InTray());
+    QTRY_VERIFY_WITH_TIMEOUT(!activations.isEmpty(), 10000);
+    QCOMPARE(activations.first().first().value<QSystemTrayIcon::ActivationReason>(), QSystemTrayIcon::Trigger);
+    QCOMPARE(restores.count(), 0);
+    QVERIFY(tray.inTray());
     QVERIFY(!window.isVisible());
 
     // A double-click away from the single click (so the two do not pair up).
     QVERIFY(click(icon.bottomRight() - QPoint(1, 1), 1, 2));
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
-    QCOMPARE(tray.TrayMessage(), qint32(NotificationArea::WM_LBUTTONDBLCLK));
+    QCOMPARE(activations.last().first().value<QSystemTrayIcon::ActivationReason>(), QSystemTrayIcon::DoubleClick);
+    QCOMPARE(restores.count(), 1);
     QVERIFY(!window.isMinimized());
-    QVERIFY(!tray.InTray());
+    QVERIFY(!tray.inTray());
     QVERIFY(!area.trayIcon().isVisible());
 }
 
 void TrayDesktopTest::balloonShowsTitleFourLinesAndInformationIcon()
 {
-    QtNotificationArea area{QIcon()};
+    QtTrayIcon area{QIcon()};
     MainWindowStandIn window;
     Tray tray(area, window);
-    tray.SendToTray();
+    tray.sendToTray();
     iconPlace(area);
 
-    tray.ShowBalloon(FourLines.join(QStringLiteral("\r\n")), QStringLiteral("Update"), 1);
+    tray.showBalloon(FourLines.join(QStringLiteral("\r\n")), QStringLiteral("Update"), 1);
 
     QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel("QBalloonTip"), 10000);
     const QWidget *balloon = visibleTopLevel("QBalloonTip");
@@ -183,7 +191,7 @@ void TrayDesktopTest::balloonShowsTitleFourLinesAndInformationIcon()
         QVERIFY2(texts.contains(line), qPrintable(line + QStringLiteral(" not in: ") + texts));
     QVERIFY(hasPixmapLabel(balloon));
 
-    tray.RestoreFromTray();
+    tray.restoreFromTray();
     QVERIFY(!area.trayIcon().isVisible());
 }
 

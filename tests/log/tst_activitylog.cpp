@@ -1,4 +1,4 @@
-#include "log/ActivityLog.h"
+#include "mainwindow/ActivityLog.h"
 #include "log/LogTimestamp.h"
 
 #include "FakeClock.h"
@@ -40,7 +40,7 @@ QStringList pieces(const QTextDocument &document)
 QString stamp(QTime time)
 {
     const QLocale system = QLocale::system();
-    return LogTimestamp(time, system.amText(), system.pmText());
+    return logTimestamp(time, system.amText(), system.pmText());
 }
 
 const QColor White(255, 255, 255), Green(0, 255, 0), Yellow(255, 255, 0), Red(255, 0, 0);
@@ -65,20 +65,19 @@ private slots:
 
 void TestActivityLog::colourOf_data()
 {
-    QTest::addColumn<quint32>("colorref");
+    QTest::addColumn<int>("logColour");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("green") << LogColour::Green << Green;
-    QTest::newRow("yellow") << LogColour::Yellow << Yellow;
-    QTest::newRow("red") << LogColour::Red << Red;
-    QTest::newRow("white") << LogColour::White << White;
-    QTest::newRow("byte order") << quint32(0x00332211) << QColor(0x11, 0x22, 0x33);
+    QTest::newRow("green") << int(LogColour::Green) << Green;
+    QTest::newRow("yellow") << int(LogColour::Yellow) << Yellow;
+    QTest::newRow("red") << int(LogColour::Red) << Red;
+    QTest::newRow("white") << int(LogColour::White) << White;
 }
 
 void TestActivityLog::colourOf()
 {
-    QFETCH(quint32, colorref);
+    QFETCH(int, logColour);
     QFETCH(QColor, colour);
-    QCOMPARE(ActivityLog::colourOf(colorref), colour);
+    QCOMPARE(ActivityLog::colourOf(LogColour(logColour)), colour);
 }
 
 void TestActivityLog::entryIsOneLineOfColouredPieces_data()
@@ -104,8 +103,8 @@ void TestActivityLog::entryIsOneLineOfColouredPieces()
     FakeClock clock(QTime(9, 5, 33));
     ActivityLog log(clock);
 
-    log.LogEntry(segments);
-    log.LogEntry(segments);
+    log.logEntry(segments);
+    log.logEntry(segments);
 
     QString line = stamp(clock.now);
     for (const Piece &p : expected)
@@ -128,9 +127,9 @@ void TestActivityLog::timestampComesFromTheClock()
 {
     FakeClock clock(QTime(21, 5, 33));
     ActivityLog log(clock);
-    log.LogEntry({{LogColour::Green, QStringLiteral("Update!")}});
+    log.logEntry({{LogColour::Green, QStringLiteral("Update!")}});
     clock.now = QTime(0, 7, 0);
-    log.LogEntry({{LogColour::Green, QStringLiteral("Update!")}});
+    log.logEntry({{LogColour::Green, QStringLiteral("Update!")}});
 
     const QLocale system = QLocale::system();
     QCOMPARE(log.toPlainText(), QStringLiteral("[09:05:33 %1] Update!\n[12:07:00 %2] Update!\n")
@@ -171,10 +170,10 @@ void TestActivityLog::sizeLimit()
     ActivityLog log(clock);
 
     const int ts = int(stamp(clock.now).size());
-    log.LogEntry({{LogColour::Green, QString(before - ts - 2, u'x')}});
+    log.logEntry({{LogColour::Green, QString(before - ts - 2, u'x')}});
     QCOMPARE(log.countedLength(), before);
 
-    log.LogEntry(segments);
+    log.logEntry(segments);
 
     if (!cleared) {
         QCOMPARE(log.countedLength(), LogLength::Limit);
@@ -201,11 +200,11 @@ void TestActivityLog::longRunKeepsCountAndTextInStep()
     for (int i = 0; i < 1500; ++i) {
         clock.advanceMs(7777);
         if (i % 50 == 0)
-            log.LogEntry({{LogColour::Yellow, QStringLiteral("odd\r\nline\rends\nhere")}});
+            log.logEntry({{LogColour::Yellow, QStringLiteral("odd\r\nline\rends\nhere")}});
         else if (i % 3 == 0)
-            log.LogEntry({{LogColour::Red, QStringLiteral("No new information available at this time for School %1.").arg(i)}});
+            log.logEntry({{LogColour::Red, QStringLiteral("No new information available at this time for School %1.").arg(i)}});
         else
-            log.LogEntry({{LogColour::Green, QStringLiteral("School Status: ")}, {LogColour::Yellow, QString(i % 97, u's')}});
+            log.logEntry({{LogColour::Green, QStringLiteral("School Status: ")}, {LogColour::Yellow, QString(i % 97, u's')}});
         const QString text = log.toPlainText();
         QVERIFY(log.countedLength() <= LogLength::Limit);
         QCOMPARE(log.countedLength(), text.size() + text.count(u'\n'));
@@ -232,7 +231,7 @@ void TestActivityLog::presentation()
     QCOMPARE(log.palette().color(QPalette::Base), QColor(Qt::black));
 
     // Keys move through the text without changing it.
-    log.LogEntry({{LogColour::Green, QStringLiteral("Frostwick is now running")}});
+    log.logEntry({{LogColour::Green, QStringLiteral("Frostwick is now running")}});
     const QString before = log.toPlainText();
     log.show();
     QVERIFY(QTest::qWaitForWindowExposed(&log));

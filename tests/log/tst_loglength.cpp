@@ -72,7 +72,7 @@ void TestLogLength::timestamp()
     QFETCH(QString, am);
     QFETCH(QString, pm);
     QFETCH(QString, expected);
-    QCOMPARE(LogTimestamp(time, am, pm), expected);
+    QCOMPARE(logTimestamp(time, am, pm), expected);
 }
 
 QTEST_GUILESS_MAIN(TestLogLength)

@@ -6,13 +6,14 @@
 #include "FilePermissions.h"
 #include "ProgramRun.h"
 
-#include "log/ActivityLog.h"
+#include "mainwindow/ActivityLog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/SchoolListFile.h"
-#include "mainwindow/Twips.h"
-#include "platform/RegistryXdg.h"
+#include "ui/Twips.h"
+#include "platform/XdgPaths.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -51,7 +52,7 @@ const QString DemoPage = QStringLiteral(
 struct Run : ProgramRun {
     FakePageSource *pages = nullptr;
 
-    MainWindow &make(bool trayAvailable = true, bool fakeTime = false)
+    Program &make(bool trayAvailable = true, bool fakeTime = false)
     {
         auto p = std::make_unique<FakePageSource>();
         pages = p.get();
@@ -83,8 +84,9 @@ private slots:
 void MainWindowTest::firstStartStoresDefaultsAndGreets()
 {
     Run run;
-    MainWindow &w = run.make();
-    QVERIFY(w.start());
+    Program &p = run.make();
+    MainWindow &w = p.window();
+    QVERIFY(p.start());
 
     QCOMPARE(w.windowTitle(), QStringLiteral("Frostwick v1.0.5 by Quennick"));
     QCOMPARE(stored("Startup"), QStringLiteral("0"));
@@ -93,17 +95,17 @@ void MainWindowTest::firstStartStoresDefaultsAndGreets()
     QCOMPARE(stored("CheckDelay"), QStringLiteral("60"));
     QCOMPARE(stored("SongLength"), QStringLiteral("60"));
     QCOMPARE(stored("SongTitle"), QStringLiteral("frostwick.wma"));
-    QVERIFY(!QFile::exists(XdgRegistryBackend::autostartFilePath()));
+    QVERIFY(!QFile::exists(XdgPaths::autostartFile()));
 
     QVERIFY(QFile::exists(QStringLiteral("Schools.txt")));
-    QCOMPARE(w.watchList().count(), 0);
+    QCOMPARE(p.watchList().count(), 0);
     QVERIFY(run.logText().endsWith(QStringLiteral("] Frostwick by Quennick is now running\n")));
-    QVERIFY(!w.tray().InTray());
-    QCOMPARE(w.liveSettings().CheckDelaySeconds, qint16(60));
-    QCOMPARE(w.liveSettings().SongLengthSeconds, qint16(60));
-    QVERIFY(w.checkTimer().isActive());
-    QCOMPARE(w.checkTimer().interval(), 1000);
-    QVERIFY(!w.song().stopTimerActive());
+    QVERIFY(!p.tray().inTray());
+    QCOMPARE(p.liveSettings().checkDelaySeconds, qint16(60));
+    QCOMPARE(p.liveSettings().songLengthSeconds, qint16(60));
+    QVERIFY(p.checkTimer().isActive());
+    QCOMPARE(p.checkTimer().interval(), 1000);
+    QVERIFY(!p.song().stopTimerActive());
     QCOMPARE(run.pages->calls(), 0);   // start-up itself does not check
 }
 
@@ -113,23 +115,25 @@ void MainWindowTest::startsInTheTrayWhenRunOnStartupIsOn()
     store({{"Startup", "1"}, {"CheckDelay", "60"}, {"PlaySong", "1"}, {"ShowPopup", "1"},
            {"SongLength", "60"}, {"SongTitle", "frostwick.wma"}});
     run.folder = QStringLiteral("/moved/here");
-    MainWindow &w = run.make();
-    QVERIFY(w.start());
+    Program &p = run.make();
+    MainWindow &w = p.window();
+    QVERIFY(p.start());
 
-    QVERIFY(w.tray().InTray());
+    QVERIFY(p.tray().inTray());
     QVERIFY(!w.isVisible());
     QVERIFY(!run.area->calls.isEmpty());
-    QCOMPARE(run.area->calls.first().message, NotificationArea::NIM_ADD);
-    QCOMPARE(run.area->calls.first().data.tipShown(), w.windowTitle());
+    QCOMPARE(run.area->calls.first().kind, RecordingTrayIcon::Show);
+    QCOMPARE(run.area->calls.first().tooltip, w.windowTitle());
     // Every start with the box on rewrites the entry with the current folder.
-    QVERIFY(readBytes(XdgRegistryBackend::autostartFilePath()).contains("/moved/here/Frostwick"));
+    QVERIFY(readBytes(XdgPaths::autostartFile()).contains("/moved/here/Frostwick"));
 }
 
 void MainWindowTest::layoutFollowsTheTwipsTable()
 {
     Run run;
-    MainWindow &w = run.make();
-    QVERIFY(w.start());
+    Program &p = run.make();
+    MainWindow &w = p.window();
+    QVERIFY(p.start());
     w.show();
     const qreal dpi = w.screen()->logicalDotsPerInch();
     QCOMPARE(w.centralWidget()->size(), twipsSize(10425, 3675, dpi));
@@ -139,9 +143,9 @@ void MainWindowTest::layoutFollowsTheTwipsTable()
         const char *name;
         QRect twips;
     } controls[] = {
-        {"CheckingSchools", MainWindowLayout::CheckingSchools}, {"txtSchool", MainWindowLayout::SchoolText},
-        {"AddSchool", MainWindowLayout::AddSchool},             {"RemoveSchool", MainWindowLayout::RemoveSchool},
-        {"Startup", MainWindowLayout::Startup},
+        {"CheckingSchools", MainWindowLayout::SchoolList}, {"txtSchool", MainWindowLayout::SchoolText},
+        {"AddSchool", MainWindowLayout::AddButton},             {"RemoveSchool", MainWindowLayout::RemoveButton},
+        {"Startup", MainWindowLayout::StartupBox},
     };
     for (const auto &c : controls) {
         auto *widget = w.findChild<QWidget *>(QLatin1String(c.name));
@@ -161,7 +165,8 @@ void MainWindowTest::layoutFollowsTheTwipsTable()
 void MainWindowTest::menusInOrderWithTheirCaptions()
 {
     Run run;
-    MainWindow &w = run.make();
+    Program &p = run.make();
+    MainWindow &w = p.window();
     QStringList bar;
     for (QAction *a : w.menuBar()->actions())
         bar << a->text();
@@ -180,7 +185,8 @@ void MainWindowTest::menusInOrderWithTheirCaptions()
 void MainWindowTest::controlsCarryNamesForScreenReaders()
 {
     Run run;
-    MainWindow &w = run.make();
+    Program &p = run.make();
+    MainWindow &w = p.window();
     QCOMPARE(w.activityLog().accessibleName(), QStringLiteral("Activity log"));
     QCOMPARE(w.findChild<QListWidget *>(QStringLiteral("CheckingSchools"))->accessibleName(),
              QStringLiteral("Watched schools"));
@@ -195,18 +201,18 @@ void MainWindowTest::checkForUpdatesAndTheTimerBothCheck()
 {
     Run run;
     QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n"));
-    MainWindow &w = run.make();
-    QVERIFY(w.start());
+    Program &p = run.make();
+    QVERIFY(p.start());
     run.pages->page = DemoPage;
 
-    w.Update_Click();
+    p.checkNow();
     QCOMPARE(run.pages->calls(), 1);
     QVERIFY(run.logText().contains(QStringLiteral("] New Information!\n")));
     QVERIFY(run.logText().contains(QStringLiteral("] School Status: Closed\n")));
-    QCOMPARE(w.checkCycle().CheckTicks(), qint16(0));   // the menu leaves the count alone
+    QCOMPARE(p.checkCycle().checkTicks(), qint16(0));   // the menu leaves the count alone
 
     // The timer drives the same check: 61 ticks with the default delay.
-    w.checkTimer().setInterval(1);
+    p.checkTimer().setInterval(1);
     QTRY_COMPARE_WITH_TIMEOUT(run.pages->calls(), 2, 10000);
     QVERIFY(run.logText().contains(
         QStringLiteral("] No new information available at this time for Lincoln Elementary.\n")));
@@ -215,20 +221,21 @@ void MainWindowTest::checkForUpdatesAndTheTimerBothCheck()
 void MainWindowTest::runOnStartupBoxWritesAndRemovesTheEntry()
 {
     Run run;
-    MainWindow &w = run.make();
-    QVERIFY(w.start());
+    Program &p = run.make();
+    MainWindow &w = p.window();
+    QVERIFY(p.start());
     auto *box = w.findChild<QCheckBox *>(QStringLiteral("Startup"));
     w.show();
 
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     QVERIFY(box->isChecked());
     QCOMPARE(stored("Startup"), QStringLiteral("1"));
-    QVERIFY(readBytes(XdgRegistryBackend::autostartFilePath()).contains("Exec=\"/opt/frostwick/Frostwick\""));
+    QVERIFY(readBytes(XdgPaths::autostartFile()).contains("Exec=\"/opt/frostwick/Frostwick\""));
 
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     QVERIFY(!box->isChecked());
     QCOMPARE(stored("Startup"), QStringLiteral("0"));
-    QVERIFY(!QFile::exists(XdgRegistryBackend::autostartFilePath()));
+    QVERIFY(!QFile::exists(XdgPaths::autostartFile()));
 }
 
 void MainWindowTest::closeQuestion_data()
@@ -245,12 +252,13 @@ void MainWindowTest::closeQuestion()
     QFETCH(bool, ends);
     Run run;
     QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n"));
-    MainWindow &w = run.make();
-    QVERIFY(w.start());
+    Program &p = run.make();
+    MainWindow &w = p.window();
+    QVERIFY(p.start());
     w.show();
     // Changed behind the program's back: only a save would put it back.
     QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "edited elsewhere\r\n"));
-    QSignalSpy ending(&w, &MainWindow::ending);
+    QSignalSpy ending(&p, &Program::ending);
 
     ModalAnswer box;
     answerNextModal(box, answer);
@@ -262,7 +270,7 @@ void MainWindowTest::closeQuestion()
                                       "backround?"));
     QCOMPARE(box.icon, int(QMessageBox::Question));
     QCOMPARE(ending.count(), ends ? 1 : 0);
-    QCOMPARE(w.tray().InTray(), !ends);
+    QCOMPARE(p.tray().inTray(), !ends);
     QCOMPARE(w.isVisible(), false);
     QCOMPARE(readBytes(QStringLiteral("Schools.txt")), QByteArray("edited elsewhere\r\n"));
 }
@@ -271,12 +279,12 @@ void MainWindowTest::exitSavesTheList()
 {
     Run run;
     QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n"));
-    MainWindow &w = run.make();
-    QVERIFY(w.start());
+    Program &p = run.make();
+    QVERIFY(p.start());
     QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "edited elsewhere\r\n"));
-    QSignalSpy ending(&w, &MainWindow::ending);
+    QSignalSpy ending(&p, &Program::ending);
 
-    w.Exit_Click();
+    p.exitProgram();
     QCOMPARE(ending.count(), 1);
     QCOMPARE(readBytes(QStringLiteral("Schools.txt")), QByteArray("Lincoln Elementary\r\n\r\n"));
 }
@@ -289,11 +297,11 @@ void MainWindowTest::unwritableListEndsTheProgram()
     FilePermissionsEnforced enforced;
     if (!enforced.active())
         QSKIP("file permissions cannot be made to bind here");
-    MainWindow &w = run.make();
+    Program &p = run.make();
 
     ModalAnswer box;
     answerNextModal(box);
-    QVERIFY(!w.start());
+    QVERIFY(!p.start());
     QVERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("Error"));
     QCOMPARE(box.text, QStringLiteral("Error loading school list."));
@@ -304,10 +312,11 @@ void MainWindowTest::unwritableListEndsTheProgram()
 void MainWindowTest::optionsOpenWithoutBlocking()
 {
     Run run;
-    MainWindow &w = run.make();
-    QVERIFY(w.start());
+    Program &p = run.make();
+    MainWindow &w = p.window();
+    QVERIFY(p.start());
     w.show();
-    w.Options_Click();
+    w.findChild<QAction *>(QStringLiteral("Options"))->trigger();
     QWidget *options = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (top->isVisible() && top->windowTitle() == QStringLiteral("Frostwick Program Options"))
@@ -317,55 +326,56 @@ void MainWindowTest::optionsOpenWithoutBlocking()
     QVERIFY(!options->isModal());
     QVERIFY(!QApplication::activeModalWidget());
     // The main window still answers while the options are open.
-    w.Update_Click();
+    p.checkNow();
     QVERIFY(run.logText().contains(QStringLiteral("Checking the status of your Schools.")));
 }
 
 void MainWindowTest::restoringFromTheTaskbarWithoutATray()
 {
     Run run;
-    MainWindow &w = run.make(/*trayAvailable=*/false);
-    QVERIFY(w.start());
+    Program &p = run.make(/*trayAvailable=*/false);
+    MainWindow &w = p.window();
+    QVERIFY(p.start());
     w.show();
-    w.Tray_Click();
-    QVERIFY(w.tray().InTray());
+    p.sendToTray();
+    QVERIFY(p.tray().inTray());
     QVERIFY(w.isMinimized());
     QVERIFY(w.isVisible());   // minimised, not hidden: the taskbar brings it back
 
     w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
-    QVERIFY(!w.tray().InTray());
-    QCOMPARE(run.area->messages().last(), NotificationArea::NIM_DELETE);
+    QVERIFY(!p.tray().inTray());
+    QCOMPARE(run.area->kinds().last(), RecordingTrayIcon::Hide);
 }
 
 void MainWindowTest::exitDuringABalloonPauseEndsTheCheck()
 {
     Run run;
     QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\nRiverton High\r\n\r\n"));
-    MainWindow &w = run.make(/*trayAvailable=*/true, /*fakeTime=*/true);
-    QVERIFY(w.start());
+    Program &p = run.make(/*trayAvailable=*/true, /*fakeTime=*/true);
+    QVERIFY(p.start());
     QString page = DemoPage;
     page.replace(QStringLiteral("</html>"),
                  QStringLiteral("<div class=\"large\">Riverton High</div><div class=\"small\">Riverton</div>"
                                 "<div class=\"small\">Delayed 2 Hours</div><div class=\"small\">6:10 AM</div>\r\n"
                                 "</html>"));
     run.pages->page = page;
-    w.Tray_Click();
-    QSignalSpy ending(&w, &MainWindow::ending);
+    p.sendToTray();
+    QSignalSpy ending(&p, &Program::ending);
     run.pump->onEvents = [&] {
         if (ending.isEmpty())
-            w.Exit_Click();
+            p.exitProgram();
     };
 
-    w.Update_Click();
+    p.checkNow();
     QCOMPARE(ending.count(), 1);
     int balloons = 0;
     for (const auto &call : run.area->calls)
-        balloons += call.message == NotificationArea::NIM_MODIFY ? 1 : 0;
+        balloons += call.kind == RecordingTrayIcon::Balloon ? 1 : 0;
     QCOMPARE(balloons, 1);   // the second school's news waits for the next run
     QVERIFY(run.logText().contains(QStringLiteral("School Name: Lincoln Elementary")));
     QVERIFY(!run.logText().contains(QStringLiteral("School Name: Riverton High")));
     QCOMPARE(run.pump->sleptMs, 100);   // the pause stopped at its first step
-    w.Update_Click();
+    p.checkNow();
     QCOMPARE(run.pages->calls(), 2);    // and no check starts after Exit
 }
 

@@ -13,7 +13,7 @@ namespace {
 // Entries as "colour:text" pieces joined by " | ", easy to read in a failure.
 class RecordingLog final : public LogSink {
 public:
-    void LogEntry(const LogSegments &segments) override
+    void logEntry(const LogSegments &segments) override
     {
         QStringList parts;
         for (const LogSegment &s : segments) {
@@ -47,7 +47,7 @@ struct Fixture {
     explicit Fixture(const QStringList &entries)
     {
         store.loadResult = entries;
-        list.LoadSchoolList();
+        list.loadSchoolList();
     }
     MemoryStore store;
     StatusTables tables;
@@ -122,8 +122,8 @@ void TestWatchList::addSchool()
     Fixture f(entries);
     QSignalSpy appended(&f.list, &WatchList::entryAppended);
 
-    f.list.SetSchoolText(typed);
-    f.list.AddSchoolClicked();
+    f.list.setSchoolText(typed);
+    f.list.addSchoolClicked();
 
     QCOMPARE(f.list.allEntries(), after);
     QCOMPARE(f.list.schoolText(), textAfter);
@@ -164,9 +164,9 @@ void TestWatchList::removeSchool()
     QFETCH(QStringList, after);
     QFETCH(int, selectedAfter);
     Fixture f(entries);
-    f.list.SetSelectedIndex(selected);
+    f.list.setSelectedIndex(selected);
 
-    f.list.RemoveSchoolClicked();
+    f.list.removeSchoolClicked();
 
     QCOMPARE(f.list.allEntries(), after);
     QCOMPARE(f.list.selectedIndex(), selectedAfter);
@@ -182,10 +182,10 @@ void TestWatchList::clickingTheTextBoxEmptiesIt()
     Fixture f({});
     QSignalSpy shown(&f.list, &WatchList::schoolTextChanged);
     QCOMPARE(f.list.schoolText(), WatchList::HintText);
-    f.list.SchoolTextClicked();
+    f.list.schoolTextClicked();
     QCOMPARE(f.list.schoolText(), QString());
-    f.list.SetSchoolText(QStringLiteral("Riverton Hi"));
-    f.list.SchoolTextClicked();
+    f.list.setSchoolText(QStringLiteral("Riverton Hi"));
+    f.list.schoolTextClicked();
     QCOMPARE(f.list.schoolText(), QString());
     QCOMPARE(shown.count(), 2);
     QCOMPARE(shown.last().first().toString(), QString());
@@ -195,7 +195,7 @@ void TestWatchList::clickingTheTextBoxEmptiesIt()
 void TestWatchList::entryClickShowsWhatTheLastCheckFound()
 {
     Fixture f({Lincoln, Riverton, QStringLiteral("LINCOLN ELEMENTARY")});
-    f.tables.AddCurrent({Lincoln, QStringLiteral("Riverton"), QStringLiteral("Closed"), QStringLiteral("6:05 AM")});
+    f.tables.addCurrent({Lincoln, QStringLiteral("Riverton"), QStringLiteral("Closed"), QStringLiteral("6:05 AM")});
     const QStringList details{
         "green:Information:",
         "green:School Name:  | yellow:Lincoln Elementary",
@@ -204,22 +204,22 @@ void TestWatchList::entryClickShowsWhatTheLastCheckFound()
         "green:Update Time:  | yellow:6:05 AM",
     };
 
-    f.list.EntryClicked(1);
+    f.list.entryClicked(1);
     QCOMPARE(f.log.lines, QStringList{"red:No information available at this time for Riverton High."});
     QCOMPARE(f.list.selectedIndex(), 1);
 
     f.log.lines.clear();
-    f.list.EntryClicked(0);
+    f.list.entryClicked(0);
     QCOMPARE(f.log.lines, details);
 
     // The table lookup ignores letter case: the record found is the page's.
     f.log.lines.clear();
-    f.list.EntryClicked(2);
+    f.list.entryClicked(2);
     QCOMPARE(f.log.lines, details);
 
     f.log.lines.clear();
-    f.list.EntryClicked(-1);
-    f.list.EntryClicked(3);
+    f.list.entryClicked(-1);
+    f.list.entryClicked(3);
     QVERIFY(f.log.lines.isEmpty());
     QCOMPARE(f.list.selectedIndex(), -1);
     QCOMPARE(f.store.saves, 0);
@@ -231,17 +231,17 @@ void TestWatchList::failedSaveKeepsTheEditAndSaysSo()
     QSignalSpy failed(&f.list, &WatchList::saveFailed);
     f.store.failSaves = true;
 
-    f.list.SetSchoolText(QStringLiteral("Oak Hill"));
-    f.list.AddSchoolClicked();
-    f.list.RemoveSchoolClicked();
-    QVERIFY(!f.list.SaveSchoolList());
+    f.list.setSchoolText(QStringLiteral("Oak Hill"));
+    f.list.addSchoolClicked();
+    f.list.removeSchoolClicked();
+    QVERIFY(!f.list.saveSchoolList());
 
     QCOMPARE(f.list.allEntries(), (QStringList{Riverton, QStringLiteral("Oak Hill")}));
     QCOMPARE(failed.count(), 3);
     QCOMPARE(f.log.lines, QStringList(3, QStringLiteral("red:") + WatchList::SaveFailedText));
 
     f.store.failSaves = false;
-    QVERIFY(f.list.SaveSchoolList());
+    QVERIFY(f.list.saveSchoolList());
     QCOMPARE(f.store.stored, f.list.allEntries());
     QCOMPARE(failed.count(), 3);
 }
@@ -249,16 +249,16 @@ void TestWatchList::failedSaveKeepsTheEditAndSaysSo()
 void TestWatchList::loadReplacesTheEntriesOrFails()
 {
     Fixture f({Lincoln});
-    f.list.SetSelectedIndex(0);
+    f.list.setSelectedIndex(0);
     QSignalSpy reset(&f.list, &WatchList::entriesReset);
 
     f.store.loadResult = std::nullopt;
-    QVERIFY(!f.list.LoadSchoolList());
+    QVERIFY(!f.list.loadSchoolList());
     QCOMPARE(f.list.allEntries(), QStringList{Lincoln});
     QCOMPARE(reset.count(), 0);
 
     f.store.loadResult = QStringList{Riverton, Lincoln};
-    QVERIFY(f.list.LoadSchoolList());
+    QVERIFY(f.list.loadSchoolList());
     QCOMPARE(f.list.count(), 2);
     QCOMPARE(f.list.entry(0), Riverton);
     QCOMPARE(f.list.entry(2), QString());
@@ -293,10 +293,10 @@ void TestWatchList::addRewritesTheFile()
     StatusTables tables;
     RecordingLog log;
     WatchList list(file, tables, log);
-    QVERIFY(list.LoadSchoolList());
+    QVERIFY(list.loadSchoolList());
 
-    list.SetSchoolText(typed);
-    list.AddSchoolClicked();
+    list.setSchoolText(typed);
+    list.addSchoolClicked();
     QCOMPARE(readBytes(), after);
 }
 

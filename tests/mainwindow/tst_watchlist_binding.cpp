@@ -1,8 +1,10 @@
 #include "mainwindow/SchoolListFile.h"
 #include "mainwindow/WatchList.h"
 #include "mainwindow/WatchListBinding.h"
+#include "ui/MessageBoxes.h"
 #include "monitor/StatusTables.h"
 
+#include "ModalAnswer.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -18,7 +20,7 @@ namespace {
 
 class RecordingLog final : public LogSink {
 public:
-    void LogEntry(const LogSegments &segments) override
+    void logEntry(const LogSegments &segments) override
     {
         QString line;
         for (const LogSegment &s : segments)
@@ -44,7 +46,7 @@ struct Window {
     }
     void bind()
     {
-        binding = std::make_unique<WatchListBinding>(list, schools, school, add, remove);
+        binding = std::make_unique<WatchListBinding>(list, schools, school, add, remove, boxes);
         top.show();
     }
     QStringList rows() const
@@ -67,6 +69,7 @@ struct Window {
     QLineEdit school{&top};
     QPushButton add{QStringLiteral("Add School"), &top};
     QPushButton remove{QStringLiteral("Remove School"), &top};
+    MessageBoxes boxes;
     std::unique_ptr<WatchListBinding> binding;
 };
 
@@ -98,7 +101,7 @@ void TestWatchListBinding::userEditsTheListThroughTheWidgets()
     }
     SchoolListFile file;
     Window w(file);
-    QVERIFY(w.list.LoadSchoolList());
+    QVERIFY(w.list.loadSchoolList());
     w.bind();
     QVERIFY(QTest::qWaitForWindowExposed(&w.top));
     QCOMPARE(w.rows(), QStringList{"Lincoln Elementary"});
@@ -169,7 +172,7 @@ void TestWatchListBinding::aFailedSaveIsShownOnce()
     // At Exit the failure is told again, in a box that waits for the user.
     ModalAnswer answer;
     answerNextModal(answer);
-    QVERIFY(!w.binding->SaveBeforeExit());
+    QVERIFY(!w.binding->saveBeforeExit());
     QVERIFY(answer.seen);
     QCOMPARE(answer.text, WatchListBinding::ExitSaveFailureText);
     QCOMPARE(answer.icon, int(QMessageBox::Critical));
@@ -180,7 +183,8 @@ void TestWatchListBinding::loadErrorMessage()
 {
     ModalAnswer answer;
     answerNextModal(answer);
-    WatchListBinding::ShowLoadError(nullptr);
+    MessageBoxes boxes;
+    boxes.tell(Messages::Kind::Error, WatchList::LoadErrorTitle, WatchList::LoadErrorText);
     QVERIFY(answer.seen);
     QCOMPARE(answer.title, QStringLiteral("Error"));
     QCOMPARE(answer.text, QStringLiteral("Error loading school list."));

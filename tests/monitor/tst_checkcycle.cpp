@@ -6,7 +6,7 @@
 #include "monitor/CheckCycle.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
-#include "settings/LiveSettings.h"
+#include "monitor/LiveSettings.h"
 
 #include <QTest>
 
@@ -39,8 +39,8 @@ PageEntry riverton(const QString &status = QStringLiteral("Delayed 2 Hours"))
 struct Rig {
     explicit Rig(QStringList watched = {}) : watch(std::move(watched))
     {
-        settings.CheckDelaySeconds = 60;
-        settings.SongLengthSeconds = 60;
+        settings.checkDelaySeconds = 60;
+        settings.songLengthSeconds = 60;
     }
 
     void post(const QList<PageEntry> &entries) { source.page = closingsPage(entries); }
@@ -49,14 +49,14 @@ struct Rig {
     QStringList checkOnce()
     {
         log.clear();
-        cycle.RunCheck();
+        cycle.runCheck();
         return log.texts();
     }
 
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            cycle.CheckTimerTick();
+            cycle.checkTimerTick();
     }
 
     int checksLogged() const { return int(log.texts().count(Checking)); }
@@ -92,7 +92,7 @@ private slots:
         rig.log.clear();
         rig.ticks(61);
         QCOMPARE(rig.log.texts(), QStringList{Checking});
-        QCOMPARE(rig.cycle.CheckTicks(), 0);
+        QCOMPARE(rig.cycle.checkTicks(), 0);
     }
 
     void verdictsAcrossSuccessiveChecks()
@@ -110,16 +110,16 @@ private slots:
 
         rig.post({lincoln("Delayed 2 Hours")});
         QCOMPARE(rig.checkOnce(), QStringList({Checking, "Update!"}) + details(lincoln("Delayed 2 Hours")));
-        const qint32 k = rig.tables.FindKnown(name);
+        const qint32 k = rig.tables.findKnown(name);
         QVERIFY(k != -1);
-        QCOMPARE(rig.tables.KnownStatuses()[k].Status, QStringLiteral("Delayed 2 Hours"));
+        QCOMPARE(rig.tables.knownStatuses()[k].Status, QStringLiteral("Delayed 2 Hours"));
 
         rig.post({lincoln("DELAYED 2 Hours")});   // letter case alone is a change
         QCOMPARE(rig.checkOnce(), QStringList({Checking, "Update!"}) + details(lincoln("DELAYED 2 Hours")));
 
         rig.post({riverton()});
         QCOMPARE(rig.checkOnce(), QStringList({Checking, gone(name)}));
-        QCOMPARE(rig.tables.FindKnown(name), -1);
+        QCOMPARE(rig.tables.findKnown(name), -1);
         QCOMPARE(rig.checkOnce(), QStringList({Checking, noInfo(name)}));
 
         rig.post({lincoln("Closed")});   // back after vanishing: news again
@@ -168,7 +168,7 @@ private slots:
         rig.checkOnce();
         rig.source.page.clear();   // what a failed download gives
         QCOMPARE(rig.checkOnce(), QStringList({Checking, gone("Lincoln Elementary")}));
-        QCOMPARE(rig.tables.FindCurrent("Lincoln Elementary"), -1);
+        QCOMPARE(rig.tables.findCurrent("Lincoln Elementary"), -1);
     }
 
     void entriesDifferingInCase_data()
@@ -231,16 +231,16 @@ private slots:
         Rig rig;
         rig.ticks(60);
         QCOMPARE(rig.checksLogged(), 0);
-        QCOMPARE(rig.cycle.CheckTicks(), 60);
+        QCOMPARE(rig.cycle.checkTicks(), 60);
         rig.ticks(1);
         QCOMPARE(rig.checksLogged(), 1);
-        QCOMPARE(rig.cycle.CheckTicks(), 0);
+        QCOMPARE(rig.cycle.checkTicks(), 0);
         rig.ticks(60);
         QCOMPARE(rig.checksLogged(), 1);
         rig.ticks(1);
         QCOMPARE(rig.checksLogged(), 2);
 
-        rig.settings.CheckDelaySeconds = 10;   // a new delay applies from the next tick
+        rig.settings.checkDelaySeconds = 10;   // a new delay applies from the next tick
         rig.ticks(11);
         QCOMPARE(rig.checksLogged(), 3);
     }
@@ -250,9 +250,9 @@ private slots:
         Rig rig;
         rig.ticks(61);
         rig.ticks(30);
-        rig.cycle.RunCheck();
+        rig.cycle.runCheck();
         QCOMPARE(rig.checksLogged(), 2);
-        QCOMPARE(rig.cycle.CheckTicks(), 30);
+        QCOMPARE(rig.cycle.checkTicks(), 30);
         rig.ticks(30);
         QCOMPARE(rig.checksLogged(), 2);
         rig.ticks(1);
@@ -262,15 +262,15 @@ private slots:
     void tickCountSaturates()
     {
         Rig rig;
-        rig.settings.CheckDelaySeconds = 32767;
+        rig.settings.checkDelaySeconds = 32767;
         rig.ticks(40000);
-        QCOMPARE(rig.cycle.CheckTicks(), qint16(32767));
+        QCOMPARE(rig.cycle.checkTicks(), qint16(32767));
         QCOMPARE(rig.checksLogged(), 0);
 
-        rig.settings.CheckDelaySeconds = 32766;
+        rig.settings.checkDelaySeconds = 32766;
         rig.ticks(1);
         QCOMPARE(rig.checksLogged(), 1);
-        QCOMPARE(rig.cycle.CheckTicks(), 0);
+        QCOMPARE(rig.cycle.checkTicks(), 0);
     }
 
     void newsOnScreenNeverAlerts()
@@ -286,7 +286,7 @@ private slots:
     void alertsInTheTrayFollowEachNews()
     {
         Rig rig({"Lincoln Elementary", "Alder Hill", "Riverton High"});
-        rig.tray.inTray = true;
+        rig.tray.inTrayNow = true;
         rig.post({lincoln(), riverton()});
         rig.checkOnce();
         // One song for the check; every balloon followed by its pause.
@@ -335,7 +335,7 @@ private slots:
         QFETCH(bool, songPlaying);
         QFETCH(QStringList, expected);
         Rig rig({"Lincoln Elementary"});
-        rig.tray.inTray = true;
+        rig.tray.inTrayNow = true;
         rig.options.playSong = playSong;
         rig.options.showPopup = showPopup;
         rig.song.playing = songPlaying;
@@ -349,13 +349,13 @@ private slots:
     void menuRequestsDuringAPauseRunOnceAfterTheCheck()
     {
         Rig rig({"Lincoln Elementary", "Riverton High"});
-        rig.tray.inTray = true;
+        rig.tray.inTrayNow = true;
         rig.post({lincoln(), riverton()});
         rig.pause.during = [&](int pause) {
             QVERIFY(rig.cycle.isChecking());
             if (pause == 1) {
-                rig.cycle.RunCheck();
-                rig.cycle.RunCheck();
+                rig.cycle.runCheck();
+                rig.cycle.runCheck();
             }
         };
         const QStringList log = rig.checkOnce();
@@ -370,39 +370,39 @@ private slots:
     void ticksDuringATimedCheckDoNotStartAnother()
     {
         Rig rig({"Lincoln Elementary"});
-        rig.tray.inTray = true;
+        rig.tray.inTrayNow = true;
         rig.post({lincoln()});
         rig.pause.during = [&](int) { rig.ticks(5); };
         rig.ticks(61);
         QCOMPARE(rig.checksLogged(), 1);
-        QCOMPARE(rig.cycle.CheckTicks(), 0);   // reset after the whole check
+        QCOMPARE(rig.cycle.checkTicks(), 0);   // reset after the whole check
     }
 
     void timedCheckDueDuringAMenuCheckRunsRightAfter()
     {
         Rig rig({"Lincoln Elementary"});
-        rig.tray.inTray = true;
+        rig.tray.inTrayNow = true;
         rig.post({lincoln()});
         rig.ticks(58);
         rig.pause.during = [&](int) { rig.ticks(5); };   // the delay runs out inside the pause
-        rig.cycle.RunCheck();
+        rig.cycle.runCheck();
         QCOMPARE(rig.checksLogged(), 2);
-        QCOMPARE(rig.cycle.CheckTicks(), 0);
+        QCOMPARE(rig.cycle.checkTicks(), 0);
     }
 
     void bothOwedGiveOneTimedCheck()
     {
         Rig rig({"Lincoln Elementary"});
-        rig.tray.inTray = true;
+        rig.tray.inTrayNow = true;
         rig.post({lincoln()});
         rig.ticks(60);
         rig.pause.during = [&](int) {
-            rig.cycle.RunCheck();
+            rig.cycle.runCheck();
             rig.ticks(3);
         };
-        rig.cycle.RunCheck();
+        rig.cycle.runCheck();
         QCOMPARE(rig.checksLogged(), 2);
-        QCOMPARE(rig.cycle.CheckTicks(), 0);
+        QCOMPARE(rig.cycle.checkTicks(), 0);
     }
 
     // Entries are read by position: a removal during a pause shifts the rest
@@ -411,7 +411,7 @@ private slots:
     void watchListShrinkingDuringAPause()
     {
         Rig rig({"Lincoln Elementary", "Riverton High", "Alder Hill"});
-        rig.tray.inTray = true;
+        rig.tray.inTrayNow = true;
         rig.post({lincoln(), riverton(), {"Alder Hill", "Dover", "Open", "5:00 AM"}});
         rig.pause.during = [&](int pause) {
             if (pause == 1)

@@ -1,12 +1,15 @@
 #include "MonitorTestHelpers.h"
 #include "ReferencePageReader.h"
 #include "monitor/PageReader.h"
+#include "monitor/PageReading.h"
+#include "platform/HttpText.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
 using Record = std::optional<SchoolStatus>;
 Q_DECLARE_METATYPE(Record)
+Q_DECLARE_METATYPE(PageReading::Form)
 
 namespace {
 
@@ -34,6 +37,22 @@ const QStringList Fragments = {
     "Closed", "Anchor",
 };
 
+// Bytes beyond ASCII: good UTF-8 of every length, a byte-order mark, broken
+// UTF-8 of every kind (cut off, stray continuation, overlong, surrogate, above
+// U+10FFFF, never-valid bytes), and the Windows-1252 bytes that map to
+// nothing plus one that maps to a curly quote.
+const QList<QByteArray> GoodUtf8 = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF"};
+const QList<QByteArray> BrokenBytes = {"\xE2\x82", "\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                       "\xFF", "\x81", "\x8D", "\x8F", "\x90", "\x9D", "\x93", "\xE9"};
+
+// The Content-Types a body may come with: none, each family the reader cleans
+// as bytes, one it must decode first, and names the codecs do not know.
+const QList<QByteArray> ContentTypes = {
+    "", "text/html; charset=utf-8", "text/html; charset=\"UTF-8\"", "text/html; charset=windows-1252",
+    "text/html; charset=ISO-8859-1", "text/html; charset=us-ascii", "text/html; charset=utf-16le",
+    "text/html; charset=no-such-charset",
+};
+
 QString randomText(QRandomGenerator &random)
 {
     QString text;
@@ -46,6 +65,33 @@ QString randomText(QRandomGenerator &random)
             text += Fragments[random.bounded(int(Fragments.size()))];
     }
     return text;
+}
+
+QByteArray randomBody(QRandomGenerator &random, bool broken)
+{
+    QByteArray body;
+    if (random.bounded(8) == 0)
+        body += "\xEF\xBB\xBF";   // a leading byte-order mark
+    const int pieces = int(random.bounded(60));
+    for (int i = 0; i < pieces; ++i) {
+        const quint32 pick = random.bounded(40);
+        if (pick == 0)
+            body += "\r\n" + Anchor.toLatin1() + "\r\n";
+        else if (pick < 5)
+            body += GoodUtf8[random.bounded(int(GoodUtf8.size()))];
+        else if (pick < 7 && broken)
+            body += BrokenBytes[random.bounded(int(BrokenBytes.size()))];
+        else
+            body += Fragments[random.bounded(int(Fragments.size()))].toLatin1();
+    }
+    return body;
+}
+
+// What the plain rules make of a body: decode it as a download does, then the
+// reference reading of that text.
+Record referenceRead(const QByteArray &body, const QByteArray &contentType, const QString &name)
+{
+    return ReferencePageReader::read(HttpText::decodeBody(body, contentType), name);
 }
 
 } // namespace
@@ -126,6 +172,9 @@ private slots:
             << lines({Anchor, "", "Lincoln Elementary\r", "x", "Lincoln\nElementary", "y", "Lincoln Elementary",
                       "Riverton", "Closed", "6:05 AM"})
             << "Lincoln Elementary" << Record(lincoln());
+        QTest::newRow("a name holding a line break is two lines")
+            << lines({Anchor, "", "Lincoln Elementary", "Riverton", "Closed", "6:05 AM"})
+            << "Lincoln Elementary\r\nRiverton" << Record();
         QTest::newRow("empty page") << "" << "Lincoln Elementary" << Record();
         QTest::newRow("markup page")
             << closingsPage({{"Alder Hill", "Dover", "Open", "5:00 AM"},
@@ -201,8 +250,149 @@ private slots:
             // Seed it with whole patterns too, which the soup rarely spells.
             page.insert(random.bounded(int(page.size()) + 1), Fragments[random.bounded(16)]);
             page.insert(random.bounded(int(page.size()) + 1), Fragments[random.bounded(16)]);
-            if (PageReader::Clean(page) != ReferencePageReader::clean(page))
+            const QString expected = ReferencePageReader::clean(page);
+            if (PageReader::Clean(page) != expected)
                 QFAIL(qPrintable(QStringLiteral("cleaning differs for round %1: \"%2\"").arg(round).arg(page)));
+            // The same soup as bytes, as a download brings it.
+            if (PageReading::fromBody(page.toLatin1(), "text/html; charset=windows-1252").cleanedText() != expected)
+                QFAIL(qPrintable(QStringLiteral("cleaning bytes differs for round %1: \"%2\"").arg(round).arg(page)));
+        }
+    }
+
+    // Bodies read as bytes: the entry found, and which form the reading keeps
+    // the page in (bytes for the ASCII-compatible charsets, UTF-16 otherwise).
+    void readingBodies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Record>("expected");
+        QTest::addColumn<PageReading::Form>("form");
+        using Form = PageReading::Form;
+        const QByteArray anchor = Anchor.toLatin1();
+        auto page = [&](const QByteArray &before, const QByteArray &entry) {
+            return before + anchor + "\r\n<p>" + entry + "<br>Riverton<br>Closed<br>6:05 AM</p>";
+        };
+        const QByteArray utf8 = "text/html; charset=utf-8";
+        const QString cafe = QString::fromUtf8("Caf\xC3\xA9 \xE2\x80\x9CLincoln\xE2\x80\x9D");
+
+        QTest::newRow("utf-8 declared") << page("", "Caf\xC3\xA9 \xE2\x80\x9CLincoln\xE2\x80\x9D") << utf8 << cafe
+                                        << Record(SchoolStatus{cafe, "Riverton", "Closed", "6:05 AM"}) << Form::Utf8;
+        QTest::newRow("utf-8 undeclared") << page("", "Caf\xC3\xA9 \xE2\x80\x9CLincoln\xE2\x80\x9D") << QByteArray() << cafe
+                                          << Record(SchoolStatus{cafe, "Riverton", "Closed", "6:05 AM"}) << Form::Utf8;
+        QTest::newRow("windows-1252 declared") << page("", "Caf\xE9 \x93Lincoln\x94") << QByteArray("text/html; charset=windows-1252")
+                                               << cafe << Record(SchoolStatus{cafe, "Riverton", "Closed", "6:05 AM"})
+                                               << Form::Windows1252;
+        QTest::newRow("broken utf-8 undeclared is windows-1252") << page("", "Caf\xE9 \x93Lincoln\x94") << QByteArray()
+                                                                 << cafe << Record(SchoolStatus{cafe, "Riverton", "Closed", "6:05 AM"})
+                                                                 << Form::Windows1252;
+        const QString undefined = QStringLiteral("Lincoln ") + QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D);
+        QTest::newRow("windows-1252 bytes that map to nothing")
+            << page("", "Lincoln \x81\x8D\x8F\x90\x9D") << QByteArray("text/html; charset=ISO-8859-1") << undefined
+            << Record(SchoolStatus{undefined, "Riverton", "Closed", "6:05 AM"}) << Form::Windows1252;
+        QTest::newRow("a name windows-1252 cannot spell")
+            << page("", "Lincoln ?") << QByteArray("text/html; charset=windows-1252")
+            << QString(QStringLiteral("Lincoln ") + QChar(0x141)) << Record() << Form::Windows1252;
+        QTest::newRow("half a surrogate pair never matches utf-8")
+            << page("", "Lincoln ?") << utf8 << QString(QStringLiteral("Lincoln ") + QChar(0xD800)) << Record() << Form::Utf8;
+        // A pattern spelled across a broken sequence: decoded first, the
+        // sequence becomes replacement characters (one a byte) and the tag is
+        // removed between them.
+        const QString replaced = QStringLiteral("Lincoln ") + QString(3, QChar(0xFFFD));
+        QTest::newRow("broken utf-8 declared is decoded first")
+            << page("", "Lincoln \xE2\x82<b>\xAC") << utf8 << replaced
+            << Record(SchoolStatus{replaced, "Riverton", "Closed", "6:05 AM"}) << Form::Utf16;
+        const QString latin = QStringLiteral("Lincoln \u00e2\u201a\u00ac");
+        QTest::newRow("the same bytes undeclared are windows-1252, cleaned")
+            << page("", "Lincoln \xE2\x82<b>\xAC") << QByteArray() << latin
+            << Record(SchoolStatus{latin, "Riverton", "Closed", "6:05 AM"}) << Form::Windows1252;
+        QTest::newRow("a leading byte-order mark is not text")
+            << page("\xEF\xBB\xBF", "Lincoln Elementary") << utf8 << "Lincoln Elementary" << Record(lincoln())
+            << Form::Utf8;
+        // In Windows-1252 the mark is three letters, so line 0 is not the
+        // anchor and the search starts at line 2, one line too early.
+        QTest::newRow("a leading mark on a windows-1252 page")
+            << page("\xEF\xBB\xBF", "\x81\r\nRiverton\r\nLincoln Elementary") << QByteArray() << "Riverton"
+            << Record(SchoolStatus{"Riverton", "Lincoln Elementary", "Riverton", "Closed"}) << Form::Windows1252;
+        const QString marked = QChar(0xFEFF) + QStringLiteral("Lincoln Elementary");
+        QTest::newRow("a mark inside the page is a character")
+            << page("", "\xEF\xBB\xBFLincoln Elementary<br>\xEF\xBB\xBFRiverton") << utf8 << marked
+            << Record(SchoolStatus{marked, QChar(0xFEFF) + QStringLiteral("Riverton"), "Riverton", "Closed"}) << Form::Utf8;
+        QTest::newRow("utf-16 is decoded first")
+            << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(QString::fromLatin1(page("", "Lincoln Elementary")).utf16()),
+                                                    page("", "Lincoln Elementary").size() * 2)
+            << QByteArray("text/html; charset=utf-16le") << "Lincoln Elementary" << Record(lincoln()) << Form::Utf16;
+        QTest::newRow("a name holding a line break")
+            << page("", "Lincoln Elementary") << utf8 << "Lincoln Elementary\r\nRiverton" << Record() << Form::Utf8;
+        QTest::newRow("empty body") << QByteArray() << utf8 << "Lincoln Elementary" << Record() << Form::Utf8;
+    }
+
+    void readingBodies()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, name);
+        QFETCH(Record, expected);
+        QFETCH(PageReading::Form, form);
+        QCOMPARE(describe(referenceRead(body, contentType, name)), describe(expected));
+        const PageReading reading = PageReading::fromBody(body, contentType);
+        QCOMPARE(reading.form(), form);
+        QCOMPARE(describe(reading.find(name)), describe(expected));
+        if (form != PageReading::Form::Utf16)
+            QVERIFY(reading.heldBytes() <= body.size());   // the page once, at a byte per byte
+    }
+
+    // The byte reader against decoding first and cleaning the plain way, over
+    // random bodies under every Content-Type: the cleaned text and the entry
+    // found for a few names, one of them a line of the page itself (often
+    // beyond ASCII) so that matches are common.
+    void bodiesAgreeWithDecodingFirst()
+    {
+        QRandomGenerator random(20261223);
+        int matches = 0;
+        for (int round = 0; round < 6000; ++round) {
+            const QByteArray body = randomBody(random, round % 2 == 1);
+            const QByteArray &contentType = ContentTypes[round % ContentTypes.size()];
+            const QString text = HttpText::decodeBody(body, contentType);
+            const QString cleaned = ReferencePageReader::clean(text);
+            const PageReading reading = PageReading::fromBody(body, contentType);
+            if (reading.cleanedText() != cleaned) {
+                QFAIL(qPrintable(QStringLiteral("cleaning differs for round %1: %2 as \"%3\"")
+                                     .arg(round).arg(QString::fromLatin1(body.toHex()), QString::fromLatin1(contentType))));
+            }
+            const QStringList lines = cleaned.split(QStringLiteral("\r\n"));
+            const QStringList names = {"Lincoln Elementary", "", "x", lines[random.bounded(int(lines.size()))]};
+            for (const QString &name : names) {
+                const QString want = describe(ReferencePageReader::read(text, name));
+                const QString got = describe(reading.find(name));
+                matches += want != describe(std::nullopt);
+                if (want != got) {
+                    QFAIL(qPrintable(QStringLiteral("reading \"%1\" differs for round %2: %3 as \"%4\": %5 vs %6")
+                                         .arg(name).arg(round)
+                                         .arg(QString::fromLatin1(body.toHex()), QString::fromLatin1(contentType), got, want)));
+                }
+            }
+        }
+        QVERIFY2(matches > 1000, "too few entries found for the comparison to mean much");
+    }
+
+    // Decoding checks UTF-8 in the same pass; it must reject exactly what the
+    // strict check rejects, or a broken page would be read as UTF-8.
+    void decodingChecksUtf8Strictly()
+    {
+        QRandomGenerator random(3629);
+        const QByteArray interesting("\x00\x41\x7F\x80\x8F\x90\x9F\xA0\xBB\xBF\xC0\xC1\xC2\xDF\xE0\xE1\xED\xEE"
+                                     "\xEF\xF0\xF3\xF4\xF5\xFE\xFF", 25);
+        for (int round = 0; round < 200000; ++round) {
+            QByteArray bytes;
+            const int length = int(random.bounded(7));
+            for (int i = 0; i < length; ++i)
+                bytes += random.bounded(3) ? interesting[random.bounded(int(interesting.size()))] : char(random.bounded(256));
+            const QString decoded = HttpText::decodeBody(bytes, {});
+            const QString expected = HttpText::isValidUtf8(bytes) ? QString::fromUtf8(bytes)
+                                                                  : HttpText::decodeWindows1252(bytes);
+            if (decoded != expected)
+                QFAIL(qPrintable(QStringLiteral("decoding differs for %1").arg(QString::fromLatin1(bytes.toHex()))));
         }
     }
 };

@@ -55,18 +55,18 @@ private slots:
         const QString name = QStringLiteral("Lincoln Elementary");
 
         source.page = closingsPage({{name, "Riverton", "Closed", "6:05 AM"}});
-        fetcher.FetchSchool(name);
+        fetcher.fetchSchool(name);
         QCOMPARE(source.requests, QStringList{"http://127.0.0.1:1/closings/index.html"});
-        QCOMPARE(tables.CurrentStatuses()[tables.FindCurrent(name)].Status, QStringLiteral("Closed"));
+        QCOMPARE(tables.currentStatuses()[tables.findCurrent(name)].Status, QStringLiteral("Closed"));
 
         source.page = closingsPage({{name, "Riverton", "Delayed 2 Hours", "6:40 AM"}});
-        fetcher.FetchSchool(name);
-        QCOMPARE(tables.CurrentStatuses().slotCount(), 1);
-        QCOMPARE(tables.CurrentStatuses()[0].Status, QStringLiteral("Delayed 2 Hours"));
+        fetcher.fetchSchool(name);
+        QCOMPARE(tables.currentStatuses().slotCount(), 1);
+        QCOMPARE(tables.currentStatuses()[0].Status, QStringLiteral("Delayed 2 Hours"));
 
         source.page.clear();   // a failed download
-        fetcher.FetchSchool(name);
-        QCOMPARE(tables.FindCurrent(name), -1);
+        fetcher.fetchSchool(name);
+        QCOMPARE(tables.findCurrent(name), -1);
     }
 
     void fetchOfAnotherCaseDropsTheRecord()
@@ -75,9 +75,9 @@ private slots:
         FakePageSource source;
         SchoolFetcher fetcher(tables, source, QStringLiteral("file:///closings/index.html"));
         source.page = closingsPage({{"Lincoln Elementary", "Riverton", "Closed", "6:05 AM"}});
-        fetcher.FetchSchool(QStringLiteral("Lincoln Elementary"));
-        fetcher.FetchSchool(QStringLiteral("LINCOLN ELEMENTARY"));
-        QCOMPARE(tables.FindCurrent(QStringLiteral("Lincoln Elementary")), -1);
+        fetcher.fetchSchool(QStringLiteral("Lincoln Elementary"));
+        fetcher.fetchSchool(QStringLiteral("LINCOLN ELEMENTARY"));
+        QCOMPARE(tables.findCurrent(QStringLiteral("Lincoln Elementary")), -1);
     }
 
     // The sample page and list, downloaded for real from a loopback server:
@@ -98,10 +98,10 @@ private slots:
         StatusTables tables;
         SchoolFetcher fetcher(tables, source, server.url("/closings/index.html"));
         for (const QString &name : watched) {
-            fetcher.FetchSchool(name);
-            const qint32 c = tables.FindCurrent(name);
+            fetcher.fetchSchool(name);
+            const qint32 c = tables.findCurrent(name);
             QVERIFY2(c != -1, qPrintable(name));
-            const SchoolStatus &s = tables.CurrentStatuses()[c];
+            const SchoolStatus &s = tables.currentStatuses()[c];
             QCOMPARE(s.Name, name);
             QVERIFY(!s.Location.isEmpty() && !s.Status.isEmpty());
             QVERIFY2(s.UpdateTime.endsWith(QLatin1String(" AM")), qPrintable(s.UpdateTime));
@@ -109,8 +109,8 @@ private slots:
 
         // An entry with spaced-out dashes on the same page, read through the
         // whole chain.
-        fetcher.FetchSchool(QStringLiteral("Cobble Creek Elementary"));
-        QCOMPARE(tables.CurrentStatuses()[tables.FindCurrent("Cobble Creek Elementary")].Status,
+        fetcher.fetchSchool(QStringLiteral("Cobble Creek Elementary"));
+        QCOMPARE(tables.currentStatuses()[tables.findCurrent("Cobble Creek Elementary")].Status,
                  QStringLiteral("Closed - No Activities"));
     }
 

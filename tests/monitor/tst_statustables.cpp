@@ -12,8 +12,8 @@ SchoolStatus school(const QString &name, const QString &status = QStringLiteral(
 QStringList currentNames(const StatusTables &t)
 {
     QStringList names;
-    for (qsizetype i = 0; i < t.CurrentStatuses().slotCount(); ++i)
-        names.append(t.CurrentStatuses()[i].Name);
+    for (qsizetype i = 0; i < t.currentStatuses().slotCount(); ++i)
+        names.append(t.currentStatuses()[i].Name);
     return names;
 }
 
@@ -25,96 +25,96 @@ private slots:
     void freshTablesHoldOneEmptySlot()
     {
         StatusTables t;
-        QCOMPARE(t.CurrentStatuses().slotCount(), 1);
-        QCOMPARE(t.KnownStatuses().slotCount(), 1);
-        QCOMPARE(t.FindCurrent(QStringLiteral("Lincoln Elementary")), -1);
-        QCOMPARE(t.FindKnown(QStringLiteral("Lincoln Elementary")), -1);
+        QCOMPARE(t.currentStatuses().slotCount(), 1);
+        QCOMPARE(t.knownStatuses().slotCount(), 1);
+        QCOMPARE(t.findCurrent(QStringLiteral("Lincoln Elementary")), -1);
+        QCOMPARE(t.findKnown(QStringLiteral("Lincoln Elementary")), -1);
         // The placeholder answers a search for the empty name.
-        QCOMPARE(t.FindCurrent(QString()), 0);
+        QCOMPARE(t.findCurrent(QString()), 0);
     }
 
     void firstAddFillsSlotZeroWithoutGrowing()
     {
         StatusTables t;
-        t.AddCurrent(school(QStringLiteral("Lincoln Elementary")));
-        QCOMPARE(t.FindCurrent(QStringLiteral("Lincoln Elementary")), 0);
-        QCOMPARE(t.FindCurrent(QStringLiteral("LINCOLN ELEMENTARY")), 0);
-        QCOMPARE(t.CurrentStatuses().slotCount(), 1);
+        t.addCurrent(school(QStringLiteral("Lincoln Elementary")));
+        QCOMPARE(t.findCurrent(QStringLiteral("Lincoln Elementary")), 0);
+        QCOMPARE(t.findCurrent(QStringLiteral("LINCOLN ELEMENTARY")), 0);
+        QCOMPARE(t.currentStatuses().slotCount(), 1);
     }
 
     void removeShiftsLaterRecordsDown()
     {
         StatusTables t;
         for (const char *name : {"Alder Hill", "Birch Lane", "Cedar Point", "Dover Falls"})
-            t.AddCurrent(school(QString::fromLatin1(name)));
-        QCOMPARE(t.CurrentStatuses().slotCount(), 4);
+            t.addCurrent(school(QString::fromLatin1(name)));
+        QCOMPARE(t.currentStatuses().slotCount(), 4);
 
-        t.RemoveCurrent(QStringLiteral("birch lane"));   // lookup ignores case
+        t.removeCurrent(QStringLiteral("birch lane"));   // lookup ignores case
         QCOMPARE(currentNames(t), QStringList({"Alder Hill", "Cedar Point", "Dover Falls"}));
-        t.RemoveCurrent(QStringLiteral("Alder Hill"));
+        t.removeCurrent(QStringLiteral("Alder Hill"));
         QCOMPARE(currentNames(t), QStringList({"Cedar Point", "Dover Falls"}));
-        QCOMPARE(t.FindCurrent(QStringLiteral("Dover Falls")), 1);
-        QCOMPARE(t.CurrentStatuses()[1].Status, QStringLiteral("Closed"));
+        QCOMPARE(t.findCurrent(QStringLiteral("Dover Falls")), 1);
+        QCOMPARE(t.currentStatuses()[1].Status, QStringLiteral("Closed"));
     }
 
     void removingTheOnlyRecordKeepsTheSlot()
     {
         StatusTables t;
-        t.AddCurrent(school(QStringLiteral("Lincoln Elementary")));
-        t.RemoveCurrent(QStringLiteral("Lincoln Elementary"));
-        QCOMPARE(t.CurrentStatuses().slotCount(), 1);
-        QVERIFY(t.CurrentStatuses().isEmpty());
-        QCOMPARE(t.FindCurrent(QStringLiteral("Lincoln Elementary")), -1);
+        t.addCurrent(school(QStringLiteral("Lincoln Elementary")));
+        t.removeCurrent(QStringLiteral("Lincoln Elementary"));
+        QCOMPARE(t.currentStatuses().slotCount(), 1);
+        QVERIFY(t.currentStatuses().isEmpty());
+        QCOMPARE(t.findCurrent(QStringLiteral("Lincoln Elementary")), -1);
         // The other fields stay behind in the emptied slot...
-        QCOMPARE(t.CurrentStatuses()[0].Location, QStringLiteral("Riverton"));
+        QCOMPARE(t.currentStatuses()[0].Location, QStringLiteral("Riverton"));
 
         // ...and the next Add overwrites the whole slot without growing.
-        t.AddCurrent(SchoolStatus{QStringLiteral("Riverton High"), QString(), QStringLiteral("Open"), QString()});
-        QCOMPARE(t.CurrentStatuses().slotCount(), 1);
-        QCOMPARE(t.CurrentStatuses()[0].Name, QStringLiteral("Riverton High"));
-        QCOMPARE(t.CurrentStatuses()[0].Location, QString());
+        t.addCurrent(SchoolStatus{QStringLiteral("Riverton High"), QString(), QStringLiteral("Open"), QString()});
+        QCOMPARE(t.currentStatuses().slotCount(), 1);
+        QCOMPARE(t.currentStatuses()[0].Name, QStringLiteral("Riverton High"));
+        QCOMPARE(t.currentStatuses()[0].Location, QString());
     }
 
     void addNeverOverwrites()
     {
         StatusTables t;
-        t.AddCurrent(school(QStringLiteral("Lincoln Elementary"), QStringLiteral("Closed")));
-        t.AddCurrent(school(QStringLiteral("lincoln elementary"), QStringLiteral("Delayed 2 Hours")));
-        QCOMPARE(t.CurrentStatuses().slotCount(), 1);
-        QCOMPARE(t.CurrentStatuses()[0].Name, QStringLiteral("Lincoln Elementary"));
-        QCOMPARE(t.CurrentStatuses()[0].Status, QStringLiteral("Closed"));
+        t.addCurrent(school(QStringLiteral("Lincoln Elementary"), QStringLiteral("Closed")));
+        t.addCurrent(school(QStringLiteral("lincoln elementary"), QStringLiteral("Delayed 2 Hours")));
+        QCOMPARE(t.currentStatuses().slotCount(), 1);
+        QCOMPARE(t.currentStatuses()[0].Name, QStringLiteral("Lincoln Elementary"));
+        QCOMPARE(t.currentStatuses()[0].Status, QStringLiteral("Closed"));
 
-        t.AddKnown(KnownStatus{QStringLiteral("Riverton High"), QStringLiteral("Closed")});
-        t.AddKnown(KnownStatus{QStringLiteral("RIVERTON HIGH"), QStringLiteral("Open")});
-        QCOMPARE(t.KnownStatuses().slotCount(), 1);
-        QCOMPARE(t.KnownStatuses()[0].Status, QStringLiteral("Closed"));
+        t.addKnown(KnownStatus{QStringLiteral("Riverton High"), QStringLiteral("Closed")});
+        t.addKnown(KnownStatus{QStringLiteral("RIVERTON HIGH"), QStringLiteral("Open")});
+        QCOMPARE(t.knownStatuses().slotCount(), 1);
+        QCOMPARE(t.knownStatuses()[0].Status, QStringLiteral("Closed"));
     }
 
     void removingAnAbsentNameChangesNothing()
     {
         StatusTables t;
-        t.RemoveKnown(QStringLiteral("Riverton High"));
-        QCOMPARE(t.KnownStatuses().slotCount(), 1);
-        QVERIFY(t.KnownStatuses().isEmpty());
+        t.removeKnown(QStringLiteral("Riverton High"));
+        QCOMPARE(t.knownStatuses().slotCount(), 1);
+        QVERIFY(t.knownStatuses().isEmpty());
 
-        t.AddKnown(KnownStatus{QStringLiteral("Lincoln Elementary"), QStringLiteral("Closed")});
-        t.AddKnown(KnownStatus{QStringLiteral("Riverton High"), QStringLiteral("Open")});
-        t.RemoveKnown(QStringLiteral("Riverton"));   // a prefix is not the name
-        QCOMPARE(t.KnownStatuses().slotCount(), 2);
-        QCOMPARE(t.FindKnown(QStringLiteral("Riverton High")), 1);
+        t.addKnown(KnownStatus{QStringLiteral("Lincoln Elementary"), QStringLiteral("Closed")});
+        t.addKnown(KnownStatus{QStringLiteral("Riverton High"), QStringLiteral("Open")});
+        t.removeKnown(QStringLiteral("Riverton"));   // a prefix is not the name
+        QCOMPARE(t.knownStatuses().slotCount(), 2);
+        QCOMPARE(t.findKnown(QStringLiteral("Riverton High")), 1);
     }
 
     void resetEmptiesBothTables()
     {
         StatusTables t;
-        t.AddCurrent(school(QStringLiteral("Alder Hill")));
-        t.AddCurrent(school(QStringLiteral("Birch Lane")));
-        t.AddKnown(KnownStatus{QStringLiteral("Alder Hill"), QStringLiteral("Closed")});
-        t.Reset();
-        QCOMPARE(t.CurrentStatuses().slotCount(), 1);
-        QCOMPARE(t.KnownStatuses().slotCount(), 1);
-        QCOMPARE(t.FindCurrent(QStringLiteral("Alder Hill")), -1);
-        QCOMPARE(t.FindKnown(QStringLiteral("Alder Hill")), -1);
+        t.addCurrent(school(QStringLiteral("Alder Hill")));
+        t.addCurrent(school(QStringLiteral("Birch Lane")));
+        t.addKnown(KnownStatus{QStringLiteral("Alder Hill"), QStringLiteral("Closed")});
+        t.reset();
+        QCOMPARE(t.currentStatuses().slotCount(), 1);
+        QCOMPARE(t.knownStatuses().slotCount(), 1);
+        QCOMPARE(t.findCurrent(QStringLiteral("Alder Hill")), -1);
+        QCOMPARE(t.findKnown(QStringLiteral("Alder Hill")), -1);
     }
 };
 

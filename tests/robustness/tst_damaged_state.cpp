@@ -152,19 +152,19 @@ void DamagedStateTest::handEditedSetting()
     QVERIFY(writeBytes(QStringLiteral("Schools.txt"), ListBytes));
     std::unique_ptr<PageSource> pages;
     fakePages(pages);
-    MainWindow &w = run.make(std::move(pages));
+    Program &p = run.make(std::move(pages));
 
     ModalAnswer unexpected;
     answerNextModal(unexpected, {}, /*timeoutMs=*/0);
-    QVERIFY(w.start());
+    QVERIFY(p.start());
     QVERIFY2(!unexpected.seen, qPrintable(unexpected.text));
 
     QCOMPARE(storedSettings(), after.isEmpty() ? Defaults : after);
-    QCOMPARE(int(w.liveSettings().CheckDelaySeconds), checkDelaySeconds);
-    QCOMPARE(int(w.liveSettings().SongLengthSeconds), songLengthSeconds);
-    QVERIFY(run.logText().endsWith(MainWindow::greetingText() + u'\n'));
+    QCOMPARE(int(p.liveSettings().checkDelaySeconds), checkDelaySeconds);
+    QCOMPARE(int(p.liveSettings().songLengthSeconds), songLengthSeconds);
+    QVERIFY(run.logText().endsWith(Program::greetingText() + u'\n'));
     // The list is neither touched nor lost by whatever the settings did.
-    QCOMPARE(w.watchList().allEntries(), (QStringList{"Lincoln Elementary", "Riverton High"}));
+    QCOMPARE(p.watchList().allEntries(), (QStringList{"Lincoln Elementary", "Riverton High"}));
     QCOMPARE(readBytes(QStringLiteral("Schools.txt")), ListBytes);
 }
 
@@ -209,14 +209,14 @@ void DamagedStateTest::unusableSettingsStore()
 
     std::unique_ptr<PageSource> pages;
     FakePageSource *page = fakePages(pages);
-    MainWindow &w = run.make(std::move(pages));
+    Program &p = run.make(std::move(pages));
     ModalAnswer box;
     {
         FilePermissionsEnforced permissions;
         if (damage.startsWith(u"read-only") && !permissions.active())
             QSKIP("file permissions cannot be made to bind here");
         answerNextModal(box, {}, told ? 5000 : 0);
-        QVERIFY(w.start());
+        QVERIFY(p.start());
     }
     makeWritable(folder);
     makeWritable(file);
@@ -228,9 +228,9 @@ void DamagedStateTest::unusableSettingsStore()
         QCOMPARE(box.icon, int(QMessageBox::Warning));
     }
     const bool ownValues = damage == u"read-only good";
-    QCOMPARE(int(w.liveSettings().CheckDelaySeconds), ownValues ? 30 : 60);
-    QCOMPARE(int(w.liveSettings().SongLengthSeconds), ownValues ? 90 : 60);
-    QCOMPARE(w.options().SongTitleText(), ownValues ? QStringLiteral("bell.wav") : QStringLiteral("frostwick.wma"));
+    QCOMPARE(int(p.liveSettings().checkDelaySeconds), ownValues ? 30 : 60);
+    QCOMPARE(int(p.liveSettings().songLengthSeconds), ownValues ? 90 : 60);
+    QCOMPARE(p.options().songTitleText(), ownValues ? QStringLiteral("bell.wav") : QStringLiteral("frostwick.wma"));
     if (damage.startsWith(u"read-only")) {
         QCOMPARE(readBytes(file), before);   // a store that refused writes kept its file
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
@@ -239,16 +239,16 @@ void DamagedStateTest::unusableSettingsStore()
     if (damage == u"binary")
         QCOMPARE(storedSettings(), Defaults);   // the reset wrote a clean file
 
-    QCOMPARE(w.watchList().allEntries(), (QStringList{"Lincoln Elementary", "Riverton High"}));
+    QCOMPARE(p.watchList().allEntries(), (QStringList{"Lincoln Elementary", "Riverton High"}));
     QCOMPARE(readBytes(QStringLiteral("Schools.txt")), ListBytes);
-    QVERIFY(run.logText().endsWith(MainWindow::greetingText() + u'\n'));
+    QVERIFY(run.logText().endsWith(Program::greetingText() + u'\n'));
 
     // The program works on: a check runs and the list still saves.
     page->page = QStringLiteral("<a name=\"A\">A</a> &nbsp; TOP</a>\r\n\r\nRiverton High\r\nRiverton\r\nClosed\r\n6:05 AM\r\n");
-    w.Update_Click();
+    p.checkNow();
     QVERIFY(run.logText().contains(QStringLiteral("] School Status: Closed\n")));
-    w.watchList().SetSchoolText(QStringLiteral("Oak Hill"));
-    w.watchList().AddSchoolClicked();
+    p.watchList().setSchoolText(QStringLiteral("Oak Hill"));
+    p.watchList().addSchoolClicked();
     QCOMPARE(readBytes(QStringLiteral("Schools.txt")), QByteArray("Lincoln Elementary\r\nRiverton High\r\nOak Hill\r\n\r\n"));
 }
 
@@ -271,13 +271,13 @@ void DamagedStateTest::handEditedSchoolList()
     QVERIFY(writeBytes(QStringLiteral("Schools.txt"), bytes));
     std::unique_ptr<PageSource> pages;
     FakePageSource *page = fakePages(pages);
-    MainWindow &w = run.make(std::move(pages), /*fakeTime=*/true);
-    QVERIFY(w.start());
+    Program &p = run.make(std::move(pages), /*fakeTime=*/true);
+    QVERIFY(p.start());
     const QStringList loaded = SchoolListFile::parse(bytes);
-    QCOMPARE(w.watchList().allEntries(), loaded);
+    QCOMPARE(p.watchList().allEntries(), loaded);
 
     page->page = QStringLiteral("<a name=\"A\">A</a> &nbsp; TOP</a>\r\n\r\nRiverton High\r\nRiverton\r\nClosed\r\n6:05 AM\r\n");
-    w.Update_Click();
+    p.checkNow();
     int placeholders = 0;
     for (const QString &entry : loaded)
         placeholders += entry == u" " ? 1 : 0;
@@ -285,8 +285,8 @@ void DamagedStateTest::handEditedSchoolList()
     if (loaded.contains(QStringLiteral("Riverton High")))
         QVERIFY(run.logText().contains(QStringLiteral("] School Status: Closed\n")));
 
-    w.watchList().SetSchoolText(QStringLiteral("Oak Hill School"));
-    w.watchList().AddSchoolClicked();
+    p.watchList().setSchoolText(QStringLiteral("Oak Hill School"));
+    p.watchList().addSchoolClicked();
     QCOMPARE(readBytes(QStringLiteral("Schools.txt")), SchoolListFile::serialise(loaded + QStringList{"Oak Hill School"}));
     QCOMPARE(SchoolListFile().load(), std::optional<QStringList>(loaded + QStringList{"Oak Hill School"}));
 }
@@ -303,11 +303,11 @@ void DamagedStateTest::schoolListIsAFolder()
     QVERIFY(writeBytes(QStringLiteral("Schools.txt/keep"), "kept"));
     std::unique_ptr<PageSource> pages;
     fakePages(pages);
-    MainWindow &w = run.make(std::move(pages));
+    Program &p = run.make(std::move(pages));
 
     ModalAnswer box;
     answerNextModal(box);
-    QVERIFY(!w.start());
+    QVERIFY(!p.start());
     QVERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("Error"));
     QCOMPARE(box.text, QStringLiteral("Error loading school list."));
@@ -316,7 +316,7 @@ void DamagedStateTest::schoolListIsAFolder()
     QVERIFY(QFileInfo(QStringLiteral("Schools.txt")).isDir());
     QCOMPARE(readBytes(QStringLiteral("Schools.txt/keep")), QByteArray("kept"));
     QCOMPARE(storedSettings(), Own);
-    QVERIFY(!w.checkTimer().isActive());
+    QVERIFY(!p.checkTimer().isActive());
 }
 
 QTEST_MAIN(DamagedStateTest)

@@ -173,8 +173,9 @@ void FaultsTest::checkSurvivesServerFault()
     QVERIFY(writeBytes(QStringLiteral("Schools.txt"), School.toUtf8() + "\r\n\r\n"));
     auto source = std::make_unique<CurlPageSource>(shortLimits());
     CurlPageSource &pages = *source;
-    MainWindow &w = run.make(std::move(source));
-    QVERIFY(w.start());
+    Program &p = run.make(std::move(source));
+    MainWindow &w = p.window();
+    QVERIFY(p.start());
     w.show();
     auto *box = w.findChild<QLineEdit *>(QStringLiteral("txtSchool"));
     QVERIFY(box);
@@ -185,7 +186,7 @@ void FaultsTest::checkSurvivesServerFault()
     typeWhileFrozen(*box, 'q');
     QElapsedTimer took;
     took.start();
-    w.Update_Click();
+    p.checkNow();
     const qint64 checkMs = took.elapsed();
     const long growthKiB = ProcessMemory::peakResidentKiB() - residentBefore;
 
@@ -211,7 +212,7 @@ void FaultsTest::checkSurvivesServerFault()
     if (refused || verdict != NoInformation)
         return;
     server->setResponse("/closings/index.html", LoopbackResponse::page(GoodPage));
-    w.Update_Click();
+    p.checkNow();
     QCOMPARE(pages.lastFailure(), DownloadFailure::None);
     QVERIFY(run.logText().endsWith(QStringLiteral("] Update Time: 6:05 AM\n")));
     QVERIFY(run.logText().contains(QStringLiteral("] New Information!\n")));

@@ -57,8 +57,9 @@ void SoakTest::twentyThousandChecksStayFlat()
     QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\nRiverton High\r\n\r\n"));
     auto source = std::make_unique<FakePageSource>();
     FakePageSource &pages = *source;
-    MainWindow &w = run.make(std::move(source), /*fakeTime=*/true);
-    QVERIFY(w.start());
+    Program &p = run.make(std::move(source), /*fakeTime=*/true);
+    MainWindow &w = p.window();
+    QVERIFY(p.start());
     w.show();
     const QString pagesByTurn[2] = {pageWith(QStringLiteral("Closed")), pageWith(QStringLiteral("Delayed 2 Hours"))};
 
@@ -74,7 +75,7 @@ void SoakTest::twentyThousandChecksStayFlat()
         // The status changes every second check: news, then no news.
         pages.page = pagesByTurn[(i / 2) % 2];
         run.clock->advanceMs(61000);
-        w.Update_Click();
+        p.checkNow();
         pages.requests.clear();
         if (i % 100 == 99)
             QCoreApplication::processEvents();   // as the idle event loop between checks would
@@ -88,9 +89,9 @@ void SoakTest::twentyThousandChecksStayFlat()
 
     // Every check downloaded for both schools and knows the last status.
     QCOMPARE(downloads, 2 * Checks);
-    const qint32 known = w.statusTables().FindKnown(QStringLiteral("Lincoln Elementary"));
+    const qint32 known = p.statusTables().findKnown(QStringLiteral("Lincoln Elementary"));
     QVERIFY(known >= 0);
-    QCOMPARE(w.statusTables().KnownStatuses()[known].Status,
+    QCOMPARE(p.statusTables().knownStatuses()[known].Status,
              ((Checks - 1) / 2) % 2 ? QStringLiteral("Delayed 2 Hours") : QStringLiteral("Closed"));
     QVERIFY(clears > Checks / 20);
     QVERIFY(w.activityLog().countedLength() <= 5000);

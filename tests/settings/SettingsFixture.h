@@ -2,15 +2,16 @@
 
 #include "TestEnvironment.h"
 
-#include "platform/RegistryXdg.h"
-#include "settings/LiveSettings.h"
-#include "settings/MessagePresenter.h"
-#include "settings/OptionsForm.h"
+#include "platform/XdgAutostart.h"
+#include "platform/XdgPaths.h"
+#include "platform/XdgSettingsStore.h"
+#include "monitor/LiveSettings.h"
+#include "platform/Messages.h"
+#include "settings/OptionsModel.h"
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsTroubleNotice.h"
 #include "settings/StartupOption.h"
 #include "settings/StoredSettings.h"
-#include "settings/modRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,50 +19,78 @@
 
 #include <memory>
 
-// The real freedesktop store, with every write and delete noted in order as
-// "write Startup=1", "write Run=<path>", "delete Run".
-class RecordingBackend final : public RegistryBackend {
-public:
-    std::optional<QString> read(const QString &path) override { return real.read(path); }
-    bool write(const QString &path, const QString &text) override
-    {
-        log << QStringLiteral("write %1=%2").arg(nameOf(path), text);
-        return real.write(path, text);
-    }
-    bool remove(const QString &path) override
-    {
-        log << QStringLiteral("delete %1").arg(nameOf(path));
-        return real.remove(path);
-    }
-    // Only the operations on the Run entry and the Startup value.
-    QStringList startupLog() const
-    {
-        QStringList out;
-        for (const QString &entry : log) {
-            if (entry.contains(QLatin1String(" Run")) || entry.contains(QLatin1String(" Startup=")))
-                out << entry;
-        }
-        return out;
-    }
+// The real settings store and log-on entry, with a journal of every change
+// in the order made: "write <name>=<text>", "delete <name>", and "write Run=<program>"
+// and "delete Run" for the log-on entry.
+struct SettingsJournal {
     QStringList log;
-
-private:
-    static QString nameOf(const QString &path)
-    {
-        if (path == StoredSettings::runEntryPath())
-            return QStringLiteral("Run");
-        return path.section(QLatin1Char('\\'), -1);
-    }
-    XdgRegistryBackend real;
 };
 
-class RecordingMessages final : public MessagePresenter {
+class RecordingStore final : public SettingsStore {
+public:
+    explicit RecordingStore(SettingsJournal &journal) : journal(journal) {}
+    std::optional<QString> read(const QString &name) override { return real.read(name); }
+    bool write(const QString &name, const QString &text) override
+    {
+        journal.log << QStringLiteral("write %1=%2").arg(name, text);
+        return real.write(name, text);
+    }
+    bool remove(const QString &name) override
+    {
+        journal.log << QStringLiteral("delete %1").arg(name);
+        return real.remove(name);
+    }
+
+private:
+    SettingsJournal &journal;
+    XdgSettingsStore real;
+};
+
+class RecordingAutostart final : public Autostart {
+public:
+    explicit RecordingAutostart(SettingsJournal &journal) : journal(journal) {}
+    std::optional<QString> program() override { return real.program(); }
+    bool enable(const QString &program, const QString &workingFolder) override
+    {
+        journal.log << QStringLiteral("write Run=%1").arg(program);
+        return real.enable(program, workingFolder);
+    }
+    bool disable() override
+    {
+        journal.log << QStringLiteral("delete Run");
+        return real.disable();
+    }
+
+private:
+    SettingsJournal &journal;
+    XdgAutostart real;
+};
+
+class RecordingMessages final : public Messages {
 public:
     struct Message {
         QString kind, title, text;
     };
-    void information(const QString &title, const QString &text) override { shown.push_back({"information", title, text}); }
-    void warning(const QString &title, const QString &text) override { shown.push_back({"warning", title, text}); }
+    void tell(Kind kind, const QString &title, const QString &text) override
+    {
+        shown.push_back({kindName(kind), title, text});
+    }
+    void post(Kind kind, const QString &title, const QString &text) override { tell(kind, title, text); }
+    bool ask(const QString &title, const QString &text) override
+    {
+        shown.push_back({"question", title, text});
+        return true;
+    }
+    static QString kindName(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Information: return QStringLiteral("information");
+        case Kind::Warning: return QStringLiteral("warning");
+        case Kind::Error: return QStringLiteral("error");
+        case Kind::Plain: break;
+        }
+        return QStringLiteral("plain");
+    }
     std::vector<Message> shown;
 };
 
@@ -69,20 +98,20 @@ public:
 struct SettingsFixture {
     // Messages are recorded unless another presenter (real message boxes) is given.
     explicit SettingsFixture(const QString &programPath = QStringLiteral("/opt/Frost wick/Frostwick"),
-                             MessagePresenter *presenterOverride = nullptr)
-        : presenter(presenterOverride ? *presenterOverride : messages), startup(registry, programPath)
+                             Messages *presenterOverride = nullptr)
+        : presenter(presenterOverride ? *presenterOverride : messages), startup(settingsStore, autostart, programPath, programPath.section(QLatin1Char('/'), 0, -2))
     {
     }
 
     // The start-up as the main window runs it, settings part only.
     void startUp()
     {
-        if (!loader.LoadSettings())
-            loader.RecoverWithDefaults();
+        if (!loader.loadSettings())
+            loader.recoverWithDefaults();
     }
 
-    QString stored(const StoredSetting &setting) { return StoredSettings::read(registry, setting); }
-    void store(const StoredSetting &setting, const QString &text) { StoredSettings::write(registry, setting, text); }
+    QString stored(const StoredSetting &setting) { return StoredSettings::read(settingsStore, setting); }
+    void store(const StoredSetting &setting, const QString &text) { StoredSettings::write(settingsStore, setting, text); }
     void storeAll(const QStringList &sixInTableOrder)
     {
         const StoredSetting order[] = {StoredSettings::Startup, StoredSettings::CheckDelay, StoredSettings::PlaySong,
@@ -100,18 +129,28 @@ struct SettingsFixture {
 
     QString settingsFile() const { return env.configHome() + QStringLiteral("/The Brindlecove/Frostwick.conf"); }
     QString autostartFile() const { return env.configHome() + QStringLiteral("/autostart/Frostwick.desktop"); }
-    void forgetLog() { backend.log.clear(); }
+    void forgetLog() { journal.log.clear(); }
+    QStringList startupLog() const
+    {
+        QStringList out;
+        for (const QString &entry : journal.log) {
+            if (entry.contains(QLatin1String(" Run")) || entry.contains(QLatin1String(" Startup=")))
+                out << entry;
+        }
+        return out;
+    }
 
     IsolatedEnvironment env;
-    RecordingBackend backend;
-    modRegistry registry{backend};
+    SettingsJournal journal;
+    RecordingStore settingsStore{journal};
+    RecordingAutostart autostart{journal};
     RecordingMessages messages;
-    MessagePresenter &presenter;
+    Messages &presenter;
     SettingsTroubleNotice trouble{presenter};
     LiveSettings live;
     StartupOption startup;
-    OptionsForm options{registry, live, presenter, trouble};
-    SettingsLoader loader{registry, startup, options, live, trouble};
+    OptionsModel options{settingsStore, live, presenter, trouble};
+    SettingsLoader loader{settingsStore, startup, options, live, trouble};
 };
 
 inline void writeFile(const QString &path, const QByteArray &bytes)

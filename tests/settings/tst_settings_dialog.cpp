@@ -1,7 +1,8 @@
+#include "ModalAnswer.h"
 #include "SettingsFixture.h"
 
-#include "mainwindow/Twips.h"
-#include "settings/MessageBoxPresenter.h"
+#include "ui/Twips.h"
+#include "ui/MessageBoxes.h"
 #include "settings/OptionsDialog.h"
 
 #include <QAccessible>
@@ -36,7 +37,7 @@ struct DialogFixture {
         QTest::keyClicks(field, text);
     }
 
-    MessageBoxPresenter boxes;
+    MessageBoxes boxes;
     SettingsFixture settings{QStringLiteral("/opt/Frostwick"), &boxes};
     OptionsDialog dialog{settings.options};
 };
@@ -64,7 +65,7 @@ void SettingsDialogTest::typedTextReachesTheFormAndCloseAccepts()
     QCOMPARE(f.dialog.windowTitle(), QString("Frostwick Program Options"));
 
     f.retype("txtSongTitle", "Alarm.WAV");
-    QCOMPARE(f.settings.options.SongTitleText(), QString("Alarm.WAV"));   // live, before Close
+    QCOMPARE(f.settings.options.songTitleText(), QString("Alarm.WAV"));   // live, before Close
     f.retype("txtCheckingSeconds", "45.5");
     f.retype("txtSongLength", "120");
     QCOMPARE(f.settings.stored(StoredSettings::SongTitle), QString("frostwick.wma"));
@@ -73,8 +74,8 @@ void SettingsDialogTest::typedTextReachesTheFormAndCloseAccepts()
     QTRY_VERIFY(!f.dialog.isVisible());
     QVERIFY(f.settings.options.isCreated());
     QCOMPARE(f.settings.storedAll(), (QStringList{"0", "45.5", "1", "1", "120", "Alarm.WAV"}));
-    QCOMPARE(f.settings.live.CheckDelaySeconds, qint16(46));
-    QCOMPARE(f.settings.live.SongLengthSeconds, qint16(120));
+    QCOMPARE(f.settings.live.checkDelaySeconds, qint16(46));
+    QCOMPARE(f.settings.live.songLengthSeconds, qint16(120));
 
     f.open();   // shown again with what was accepted
     QCOMPARE(f.edit("txtSongTitle")->text(), QString("Alarm.WAV"));
@@ -98,7 +99,7 @@ void SettingsDialogTest::invalidInputShowsInformationBox()
     QVERIFY(f.dialog.isVisible());
     QCOMPARE(f.edit("txtSongLength")->text(), QString("501"));
     QCOMPARE(f.settings.stored(StoredSettings::CheckDelay), QString("30"));
-    QCOMPARE(f.settings.live.CheckDelaySeconds, qint16(60));
+    QCOMPARE(f.settings.live.checkDelaySeconds, qint16(60));
 }
 
 void SettingsDialogTest::enterAndEscapeDoNotPressClose()
@@ -114,7 +115,7 @@ void SettingsDialogTest::enterAndEscapeDoNotPressClose()
     QCoreApplication::processEvents();
     QVERIFY(f.dialog.isVisible());
     QVERIFY(f.settings.options.isShown());
-    QCOMPARE(f.settings.live.CheckDelaySeconds, qint16(60));
+    QCOMPARE(f.settings.live.checkDelaySeconds, qint16(60));
     QCOMPARE(f.settings.stored(StoredSettings::CheckDelay), QString("60"));
 }
 
@@ -143,7 +144,7 @@ void SettingsDialogTest::checkBoxClicksStore()
     QVERIFY(playSong->isChecked());
     QTest::mouseClick(playSong, Qt::LeftButton);
     QCOMPARE(f.settings.stored(StoredSettings::PlaySong), QString("0"));
-    QCOMPARE(f.settings.options.PlaySongState(), 0);
+    QCOMPARE(f.settings.options.playSongState(), 0);
     f.dialog.close();   // a click is stored even when the window is then closed
     QCOMPARE(f.settings.stored(StoredSettings::PlaySong), QString("0"));
 
@@ -154,7 +155,7 @@ void SettingsDialogTest::checkBoxClicksStore()
     QTest::keyClick(showPopup, Qt::Key_Space);   // the keyboard's click
     QVERIFY(showPopup->isChecked());
     QCOMPARE(f.settings.stored(StoredSettings::ShowPopup), QString("1"));
-    QCOMPARE(f.settings.options.ShowPopupState(), 1);
+    QCOMPARE(f.settings.options.showPopupState(), 1);
 }
 
 void SettingsDialogTest::keyboardOrder()

@@ -67,28 +67,28 @@ void SettingsOptionsTest::closeChecksInOrder()
     SettingsFixture f;
     f.startUp();
     f.options.show();
-    f.options.setTxtCheckingSeconds(delay);
-    f.options.setTxtSongLength(length);
-    f.options.setTxtSongTitle(title);
+    f.options.setCheckDelayText(delay);
+    f.options.setSongLengthText(length);
+    f.options.setSongTitleText(title);
 
-    QCOMPARE(f.options.Accept(), outcome == Passes);
+    QCOMPARE(f.options.accept(), outcome == Passes);
 
-    const QString messages[] = {QString(), OptionsForm::checkDelayMessage(), OptionsForm::songLengthMessage(),
-                                OptionsForm::songTitleMessage()};
+    const QString messages[] = {QString(), OptionsModel::checkDelayMessage(), OptionsModel::songLengthMessage(),
+                                OptionsModel::songTitleMessage()};
     if (outcome == Passes) {
         QVERIFY(f.messages.shown.empty());
         QVERIFY(!f.options.isShown());
-        QCOMPARE(int(f.live.CheckDelaySeconds), delaySeconds);
-        QCOMPARE(int(f.live.SongLengthSeconds), lengthSeconds);
+        QCOMPARE(int(f.live.checkDelaySeconds), delaySeconds);
+        QCOMPARE(int(f.live.songLengthSeconds), lengthSeconds);
     } else {
         QCOMPARE(f.messages.shown.size(), size_t(1));
         QCOMPARE(f.messages.shown.front().kind, QString("information"));
         QCOMPARE(f.messages.shown.front().title, QString("Error - Invalid Input"));
         QCOMPARE(f.messages.shown.front().text, messages[outcome]);
         QVERIFY(f.options.isShown());
-        QCOMPARE(f.options.fields().txtCheckingSeconds, delay);   // the user's text stays
-        QCOMPARE(f.live.CheckDelaySeconds, qint16(60));
-        QCOMPARE(f.live.SongLengthSeconds, qint16(60));
+        QCOMPARE(f.options.fields().checkDelayText, delay);   // the user's text stays
+        QCOMPARE(f.live.checkDelaySeconds, qint16(60));
+        QCOMPARE(f.live.songLengthSeconds, qint16(60));
     }
     const bool delayStored = outcome == Passes || outcome > DelayFails;
     const bool lengthStored = outcome == Passes || outcome > LengthFails;
@@ -103,22 +103,22 @@ void SettingsOptionsTest::boxClicksStoreAtOnce()
     f.startUp();
     f.forgetLog();
 
-    f.options.setChkPlaySong(0);
+    f.options.setPlaySongState(0);
     QCOMPARE(f.stored(StoredSettings::PlaySong), QString("0"));
-    f.options.setChkShowPopup(0);
-    f.options.setChkShowPopup(0);   // no change, no click
-    QCOMPARE(f.backend.log, (QStringList{"write PlaySong=0", "write ShowPopup=0"}));
+    f.options.setShowPopupState(0);
+    f.options.setShowPopupState(0);   // no change, no click
+    QCOMPARE(f.journal.log, (QStringList{"write PlaySong=0", "write ShowPopup=0"}));
 
     f.options.destroy();   // the close box keeps what the clicks stored
     QCOMPARE(f.stored(StoredSettings::PlaySong), QString("0"));
-    QCOMPARE(f.options.PlaySongState(), 0);
-    QCOMPARE(f.options.ShowPopupState(), 0);
+    QCOMPARE(f.options.playSongState(), 0);
+    QCOMPARE(f.options.showPopupState(), 0);
 
     // A stored "2" shows dimmed and stores "0" through its click action.
     SettingsFixture g;
     g.storeAll({"0", "60", "2", "1", "60", "a.mp3"});
-    QVERIFY(g.loader.LoadSettings());
-    QCOMPARE(g.options.PlaySongState(), 0);
+    QVERIFY(g.loader.loadSettings());
+    QCOMPARE(g.options.playSongState(), 0);
     QCOMPARE(g.stored(StoredSettings::PlaySong), QString("0"));
 }
 
@@ -128,23 +128,23 @@ void SettingsOptionsTest::closeBoxLosesEdits()
     f.storeAll({"0", "30", "1", "1", "90", "bell.wav"});
     f.startUp();
     f.options.show();
-    f.options.setTxtSongTitle("new song.mp3");
-    f.options.setTxtCheckingSeconds("45");
+    f.options.setSongTitleText("new song.mp3");
+    f.options.setCheckDelayText("45");
     // The check cycle plays what the field says, accepted or not.
-    QCOMPARE(f.options.SongTitleText(), QString("new song.mp3"));
+    QCOMPARE(f.options.songTitleText(), QString("new song.mp3"));
 
-    QSignalSpy shown(&f.options, &OptionsForm::shownChanged);
+    QSignalSpy shown(&f.options, &OptionsModel::shownChanged);
     f.options.destroy();
     QCOMPARE(shown.size(), 1);
     QVERIFY(!f.options.isCreated());
-    QCOMPARE(f.options.fields().txtSongTitle, QString());
+    QCOMPARE(f.options.fields().songTitleText, QString());
     QCOMPARE(f.stored(StoredSettings::SongTitle), QString("bell.wav"));
 
-    QCOMPARE(f.options.SongTitleText(), QString("bell.wav"));
+    QCOMPARE(f.options.songTitleText(), QString("bell.wav"));
     QVERIFY(f.options.isCreated());
     QVERIFY(!f.options.isShown());
-    QCOMPARE(f.options.fields().txtCheckingSeconds, QString("30"));
-    QCOMPARE(f.live.CheckDelaySeconds, qint16(30));
+    QCOMPARE(f.options.fields().checkDelayText, QString("30"));
+    QCOMPARE(f.live.checkDelaySeconds, qint16(30));
 }
 
 // Whatever touches the options first brings them in from the store, blank
@@ -154,16 +154,16 @@ void SettingsOptionsTest::firstFieldAccessLoadsTheForm()
     SettingsFixture f;
     f.storeAll({"0", "30", "0", "1", "", " "});
     QVERIFY(!f.options.isCreated());
-    QCOMPARE(f.options.PlaySongState(), 0);
+    QCOMPARE(f.options.playSongState(), 0);
     QVERIFY(f.options.isCreated());
     QCOMPARE(f.options.fields().caption, QString("Frostwick Program Options"));
-    QCOMPARE(f.options.fields().txtSongLength, QString("60"));
-    QCOMPARE(f.options.fields().txtSongTitle, QString("frostwick.wma"));
+    QCOMPARE(f.options.fields().songLengthText, QString("60"));
+    QCOMPARE(f.options.fields().songTitleText, QString("frostwick.wma"));
     QCOMPARE(f.stored(StoredSettings::SongTitle), QString("frostwick.wma"));
 
     f.forgetLog();
     f.store(StoredSettings::SongTitle, "changed.wav");
-    QCOMPARE(f.options.SongTitleText(), QString("frostwick.wma"));
+    QCOMPARE(f.options.songTitleText(), QString("frostwick.wma"));
     QVERIFY(f.messages.shown.empty());
 }
 
@@ -179,18 +179,18 @@ void SettingsOptionsTest::failedLoadOutsideStartUpUsesDefaults()
 
     f.options.show();
     QVERIFY(f.options.isShown());
-    QCOMPARE(f.options.fields().txtCheckingSeconds, QString("60"));
-    QCOMPARE(f.options.fields().chkPlaySong, 1);
-    QCOMPARE(f.options.fields().txtSongTitle, QString("frostwick.wma"));
+    QCOMPARE(f.options.fields().checkDelayText, QString("60"));
+    QCOMPARE(f.options.fields().playSongState, 1);
+    QCOMPARE(f.options.fields().songTitleText, QString("frostwick.wma"));
     QCOMPARE(f.messages.shown.size(), size_t(1));
     QCOMPARE(f.messages.shown.front().kind, QString("warning"));
     QCOMPARE(f.stored(StoredSettings::ShowPopup), QString("yes"));   // memory only
 
     f.options.destroy();
-    QCOMPARE(f.options.ShowPopupState(), 1);
+    QCOMPARE(f.options.showPopupState(), 1);
     QCOMPARE(f.messages.shown.size(), size_t(1));
     // The integers in force are not touched by a load.
-    QCOMPARE(f.live.CheckDelaySeconds, qint16(30));
+    QCOMPARE(f.live.checkDelaySeconds, qint16(30));
 }
 
 QTEST_GUILESS_MAIN(SettingsOptionsTest)

@@ -9,8 +9,7 @@
 
 namespace {
 
-const QString settingPath = QStringLiteral("HKCU\\Software\\The Brindlecove\\Frostwick\\SongTitle");
-const QString runPath = QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\Currentversion\\Run\\Frostwick");
+const QString songTitle = QStringLiteral("SongTitle");
 
 QStringList filesUnder(const QString &dir)
 {
@@ -29,22 +28,21 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-class SettingsRegistryTest : public QObject {
+class SettingsStoreTest : public QObject {
     Q_OBJECT
 private slots:
     void settingValuesRoundTrip_data();
     void settingValuesRoundTrip();
-    void otherPathsAreNotServed_data();
-    void otherPathsAreNotServed();
-    void runEntryIsTheAutostartFile_data();
-    void runEntryIsTheAutostartFile();
+    void refusedNamesAreNotServed_data();
+    void refusedNamesAreNotServed();
+    void logOnEntryIsTheAutostartFile();
     void autostartExecQuoting_data();
     void autostartExecQuoting();
     void configHomeFallsBackToDotConfig();
     void unusableStoreFailsQuietly();
 };
 
-void SettingsRegistryTest::settingValuesRoundTrip_data()
+void SettingsStoreTest::settingValuesRoundTrip_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("plain") << "bell.wav";
@@ -58,72 +56,57 @@ void SettingsRegistryTest::settingValuesRoundTrip_data()
     QTest::newRow("100 KB") << QString(100 * 1024, QLatin1Char('x'));
 }
 
-void SettingsRegistryTest::settingValuesRoundTrip()
+void SettingsStoreTest::settingValuesRoundTrip()
 {
     QFETCH(QString, text);
     SettingsFixture f;
-    QVERIFY(f.registry.RegWriteValue(settingPath, text));
+    QVERIFY(f.settingsStore.write(songTitle, text));
     QVERIFY(QFile::exists(f.settingsFile()));
-    QCOMPARE(f.registry.RegReadValue(settingPath), text);
+    QCOMPARE(f.settingsStore.read(songTitle).value_or(QString()), text);
     // The same value another program using QSettings(Org, App) would see.
     QCOMPARE(QSettings(f.settingsFile(), QSettings::IniFormat).value("SongTitle").toString(), text);
-    // The long root spelling is the same store.
-    QCOMPARE(f.registry.RegReadValue("HKEY_CURRENT_USER\\Software\\The Brindlecove\\Frostwick\\SongTitle"), text);
 
-    QVERIFY(f.registry.RegDeleteValue(settingPath));
-    QCOMPARE(f.registry.RegReadValue(settingPath), QString());
+    QVERIFY(f.settingsStore.remove(songTitle));
+    QCOMPARE(f.settingsStore.read(songTitle).value_or(QString()), QString());
     QVERIFY(!QSettings(f.settingsFile(), QSettings::IniFormat).contains("SongTitle"));
-    QVERIFY(f.registry.RegDeleteValue(settingPath));   // already gone: still fine
+    QVERIFY(f.settingsStore.remove(songTitle));   // already gone: still fine
 }
 
-void SettingsRegistryTest::otherPathsAreNotServed_data()
+void SettingsStoreTest::refusedNamesAreNotServed_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::newRow("machine hive") << "HKLM\\Software\\The Brindlecove\\Frostwick\\Startup";
-    QTest::newRow("too short") << "HKCU\\Software\\The Brindlecove\\Startup";
-    QTest::newRow("too deep") << "HKCU\\Software\\The Brindlecove\\Frostwick\\Sub\\Startup";
-    QTest::newRow("not under Software") << "HKCU\\Control Panel\\The Brindlecove\\Frostwick";
-    QTest::newRow("empty part") << "HKCU\\Software\\\\Frostwick\\Startup";
-    QTest::newRow("trailing backslash") << "HKCU\\Software\\The Brindlecove\\Frostwick\\";
-    QTest::newRow("slash in value name") << "HKCU\\Software\\The Brindlecove\\Frostwick\\a/b";
-    QTest::newRow("another Run value") << "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Other";
+    QTest::addColumn<QString>("name");
+    QTest::newRow("slash") << "a/b";
+    QTest::newRow("backslash") << "Sub\\Startup";
     QTest::newRow("empty") << "";
 }
 
-void SettingsRegistryTest::otherPathsAreNotServed()
+void SettingsStoreTest::refusedNamesAreNotServed()
 {
-    QFETCH(QString, path);
+    QFETCH(QString, name);
     SettingsFixture f;
-    QVERIFY(!f.registry.RegWriteValue(path, "1"));
-    QCOMPARE(f.registry.RegReadValue(path), QString());
-    QVERIFY(!f.registry.RegDeleteValue(path));
+    QVERIFY(!f.settingsStore.write(name, "1"));
+    QCOMPARE(f.settingsStore.read(name), std::nullopt);
+    QVERIFY(!f.settingsStore.remove(name));
     QCOMPARE(filesUnder(f.env.configHome()), QStringList());
 }
 
-void SettingsRegistryTest::runEntryIsTheAutostartFile_data()
+void SettingsStoreTest::logOnEntryIsTheAutostartFile()
 {
-    QTest::addColumn<QString>("path");
-    QTest::newRow("as the program writes it") << runPath;
-    QTest::newRow("CurrentVersion") << "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Frostwick";
-    QTest::newRow("any case, long root") << "HKEY_CURRENT_USER\\SOFTWARE\\microsoft\\windows\\currentversion\\run\\frostwick";
-}
-
-void SettingsRegistryTest::runEntryIsTheAutostartFile()
-{
-    QFETCH(QString, path);
     SettingsFixture f;
-    QVERIFY(f.registry.RegWriteValue(path, "/opt/Frost wick/Frostwick"));
+    QVERIFY(!f.autostart.isEnabled());
+    QVERIFY(f.autostart.enable("/opt/Frost wick/Frostwick", "/opt/Frost wick"));
     QVERIFY(QFile::exists(f.autostartFile()));
-    QCOMPARE(f.registry.RegReadValue(runPath), QString("/opt/Frost wick/Frostwick"));
+    QCOMPARE(f.autostart.program(), QString("/opt/Frost wick/Frostwick"));
+    QVERIFY(f.autostart.isEnabled());
     QVERIFY(!QFile::exists(f.settingsFile()));
 
-    QVERIFY(f.registry.RegDeleteValue(path));
+    QVERIFY(f.autostart.disable());
     QVERIFY(!QFile::exists(f.autostartFile()));
-    QCOMPARE(f.registry.RegReadValue(runPath), QString());
-    QVERIFY(f.registry.RegDeleteValue(path));   // no entry: nothing to do, no failure
+    QCOMPARE(f.autostart.program(), std::nullopt);
+    QVERIFY(f.autostart.disable());   // no entry: nothing to do, no failure
 }
 
-void SettingsRegistryTest::autostartExecQuoting_data()
+void SettingsStoreTest::autostartExecQuoting_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("execLine");
@@ -137,15 +120,15 @@ void SettingsRegistryTest::autostartExecQuoting_data()
     QTest::newRow("not ASCII") << QString::fromUtf8("/home/zoë/Frostwick") << QString::fromUtf8("Exec=\"/home/zoë/Frostwick\"");
 }
 
-void SettingsRegistryTest::autostartExecQuoting()
+void SettingsStoreTest::autostartExecQuoting()
 {
     QFETCH(QString, program);
     QFETCH(QString, execLine);
     SettingsFixture f;
-    QVERIFY(f.registry.RegWriteValue(runPath, program));
+    QVERIFY(f.autostart.enable(program, "/opt"));
     const QString text = QString::fromUtf8(readAll(f.autostartFile()));
     QVERIFY2(text.split('\n').contains(execLine), qPrintable(text));
-    QCOMPARE(f.registry.RegReadValue(runPath), program);
+    QCOMPARE(f.autostart.program().value_or(QString()), program);
     for (const char *line : {"[Desktop Entry]", "Type=Application", "Name=Frostwick", "Icon=frostwick",
                              "X-GNOME-Autostart-enabled=true"})
         QVERIFY2(text.split('\n').contains(line), line);
@@ -162,36 +145,36 @@ void SettingsRegistryTest::autostartExecQuoting()
     QVERIFY2(output.trimmed().isEmpty(), output.constData());   // not even a hint or warning
 }
 
-void SettingsRegistryTest::configHomeFallsBackToDotConfig()
+void SettingsStoreTest::configHomeFallsBackToDotConfig()
 {
     SettingsFixture f;
     qunsetenv("XDG_CONFIG_HOME");   // the fixture's environment puts it back
-    QVERIFY(f.registry.RegWriteValue(settingPath, "bell.wav"));
-    QVERIFY(f.registry.RegWriteValue(runPath, "/opt/Frostwick"));
+    QVERIFY(f.settingsStore.write(songTitle, "bell.wav"));
+    QVERIFY(f.autostart.enable("/opt/Frostwick", "/opt"));
     QVERIFY(QFile::exists(f.env.root() + "/.config/The Brindlecove/Frostwick.conf"));
     QVERIFY(QFile::exists(f.env.root() + "/.config/autostart/Frostwick.desktop"));
-    QCOMPARE(f.registry.RegReadValue(settingPath), QString("bell.wav"));
+    QCOMPARE(f.settingsStore.read(songTitle).value_or(QString()), QString("bell.wav"));
 }
 
 // Reads give nothing, writes say they failed, and nothing throws or hangs.
-void SettingsRegistryTest::unusableStoreFailsQuietly()
+void SettingsStoreTest::unusableStoreFailsQuietly()
 {
     SettingsFixture f;
     QVERIFY(QDir().mkpath(f.settingsFile()));   // a folder where the file belongs
-    QVERIFY(!f.registry.RegWriteValue(settingPath, "x.mp3"));
-    QCOMPARE(f.registry.RegReadValue(settingPath), QString());
-    QVERIFY(!f.registry.RegDeleteValue(settingPath));
+    QVERIFY(!f.settingsStore.write(songTitle, "x.mp3"));
+    QCOMPARE(f.settingsStore.read(songTitle).value_or(QString()), QString());
+    QVERIFY(!f.settingsStore.remove(songTitle));
 
     writeFile(f.env.configHome() + "/autostart", "a file where the folder belongs");
-    QVERIFY(!f.registry.RegWriteValue(runPath, "/opt/Frostwick"));
-    QCOMPARE(f.registry.RegReadValue(runPath), QString());
+    QVERIFY(!f.autostart.enable("/opt/Frostwick", "/opt"));
+    QCOMPARE(f.autostart.program().value_or(QString()), QString());
 
     // A file where the settings folder belongs: nothing can be written below it.
     SettingsFixture g;
     writeFile(g.env.configHome() + "/The Brindlecove", "not a folder");
-    QVERIFY(!g.registry.RegWriteValue(settingPath, "x.mp3"));
-    QCOMPARE(g.registry.RegReadValue(settingPath), QString());
+    QVERIFY(!g.settingsStore.write(songTitle, "x.mp3"));
+    QCOMPARE(g.settingsStore.read(songTitle).value_or(QString()), QString());
 }
 
-QTEST_GUILESS_MAIN(SettingsRegistryTest)
+QTEST_GUILESS_MAIN(SettingsStoreTest)
 #include "tst_settings_registry.moc"

@@ -34,27 +34,27 @@ private slots:
 void SettingsStartupTest::firstStartStoresDefaults()
 {
     SettingsFixture f;
-    QVERIFY(!f.loader.LoadSettings());   // nothing stored: the first conversion fails
-    QVERIFY(f.loader.RecoverWithDefaults());
+    QVERIFY(!f.loader.loadSettings());   // nothing stored: the first conversion fails
+    QVERIFY(f.loader.recoverWithDefaults());
 
     QCOMPARE(f.storedAll(), SettingsFixture::defaults());
     QVERIFY(!QFile::exists(f.autostartFile()));
     QCOMPARE(f.startup.state(), 0);
-    QCOMPARE(f.live.CheckDelaySeconds, qint16(60));
-    QCOMPARE(f.live.SongLengthSeconds, qint16(60));
+    QCOMPARE(f.live.checkDelaySeconds, qint16(60));
+    QCOMPARE(f.live.songLengthSeconds, qint16(60));
     QVERIFY(f.options.isCreated());
     QVERIFY(!f.options.isShown());
     QCOMPARE(f.options.fields().caption, QString("Frostwick Program Options"));
-    QCOMPARE(f.options.PlaySongState(), 1);
-    QCOMPARE(f.options.ShowPopupState(), 1);
-    QCOMPARE(f.options.SongTitleText(), QString("frostwick.wma"));
+    QCOMPARE(f.options.playSongState(), 1);
+    QCOMPARE(f.options.showPopupState(), 1);
+    QCOMPARE(f.options.songTitleText(), QString("frostwick.wma"));
     QVERIFY(f.messages.shown.empty());
 
     // The second start reads what the first stored.
     const QStringList stored = f.storedAll();
     SettingsFixture again;   // its own config folder from here on
     again.storeAll(stored);
-    QVERIFY(again.loader.LoadSettings());
+    QVERIFY(again.loader.loadSettings());
 }
 
 void SettingsStartupTest::unconvertibleValueResetsAllSix_data()
@@ -75,11 +75,11 @@ void SettingsStartupTest::unconvertibleValueResetsAllSix()
     f.storeAll(stored);
     f.startUp();
     QCOMPARE(f.storedAll(), SettingsFixture::defaults());
-    QCOMPARE(f.options.fields().txtCheckingSeconds, QString("60"));
-    QCOMPARE(f.options.fields().chkPlaySong, 1);
-    QCOMPARE(f.options.fields().txtSongTitle, QString("frostwick.wma"));
-    QCOMPARE(f.live.CheckDelaySeconds, qint16(60));
-    QCOMPARE(f.live.SongLengthSeconds, qint16(60));
+    QCOMPARE(f.options.fields().checkDelayText, QString("60"));
+    QCOMPARE(f.options.fields().playSongState, 1);
+    QCOMPARE(f.options.fields().songTitleText, QString("frostwick.wma"));
+    QCOMPARE(f.live.checkDelaySeconds, qint16(60));
+    QCOMPARE(f.live.songLengthSeconds, qint16(60));
     QVERIFY(f.messages.shown.empty());
 }
 
@@ -87,17 +87,17 @@ void SettingsStartupTest::blanksAreFilledAndTheRestKept()
 {
     SettingsFixture f;
     f.storeAll({"0", " ", "0", "0", "", " "});
-    QVERIFY(f.loader.LoadSettings());
+    QVERIFY(f.loader.loadSettings());
     QCOMPARE(f.storedAll(), (QStringList{"0", "60", "0", "0", "60", "frostwick.wma"}));
-    QCOMPARE(f.options.fields().txtCheckingSeconds, QString("60"));
-    QCOMPARE(f.options.fields().txtSongLength, QString("60"));
-    QCOMPARE(f.options.fields().chkPlaySong, 0);
-    QCOMPARE(f.live.CheckDelaySeconds, qint16(60));
+    QCOMPARE(f.options.fields().checkDelayText, QString("60"));
+    QCOMPARE(f.options.fields().songLengthText, QString("60"));
+    QCOMPARE(f.options.fields().playSongState, 0);
+    QCOMPARE(f.live.checkDelaySeconds, qint16(60));
 
     // Two spaces are not a blank: they reach the conversion, which fails.
     SettingsFixture g;
     g.storeAll({"0", "  ", "0", "0", "90", "bell.wav"});
-    QVERIFY(!g.loader.LoadSettings());
+    QVERIFY(!g.loader.loadSettings());
 }
 
 void SettingsStartupTest::storedDelayIsRoundedHalfToEven_data()
@@ -115,9 +115,9 @@ void SettingsStartupTest::storedDelayIsRoundedHalfToEven()
     QFETCH(int, seconds);
     SettingsFixture f;
     f.storeAll({"0", checkDelay, "1", "1", "75.5", "bell.wav"});
-    QVERIFY(f.loader.LoadSettings());
-    QCOMPARE(int(f.live.CheckDelaySeconds), seconds);
-    QCOMPARE(int(f.live.SongLengthSeconds), 76);
+    QVERIFY(f.loader.loadSettings());
+    QCOMPARE(int(f.live.checkDelaySeconds), seconds);
+    QCOMPARE(int(f.live.songLengthSeconds), 76);
     QCOMPARE(f.stored(StoredSettings::CheckDelay), checkDelay);   // the text stays as stored
 }
 
@@ -139,7 +139,7 @@ void SettingsStartupTest::startupOneRewritesEntryForMovedProgram()
 
     QVERIFY(after.startup.isChecked());
     QCOMPARE(autostartProgram(after), QString("/new place/bin/Frostwick"));
-    QCOMPARE(after.backend.startupLog(), (QStringList{"write Run=/new place/bin/Frostwick", "write Startup=1"}));
+    QCOMPARE(after.startupLog(), (QStringList{"write Run=/new place/bin/Frostwick", "write Startup=1"}));
     QCOMPARE(after.stored(StoredSettings::CheckDelay), QString("30"));
 }
 
@@ -153,7 +153,7 @@ void SettingsStartupTest::startupOneWithBadValueRemovesEntryAgain()
     f.forgetLog();
     f.startUp();
 
-    QCOMPARE(f.backend.startupLog(),
+    QCOMPARE(f.startupLog(),
              (QStringList{"write Run=/opt/Frost wick/Frostwick", "write Startup=1", "write Startup=0",
                           "delete Run", "write Startup=0"}));
     QVERIFY(!QFile::exists(f.autostartFile()));
@@ -169,9 +169,9 @@ void SettingsStartupTest::startupTwoClearsTheBox()
     f.storeAll({"2", "30", "1", "0", "90", "bell.wav"});
     writeFile(f.autostartFile(), AutostartEntry::desktopEntryText("/opt/Frostwick").toUtf8());
     f.forgetLog();
-    QVERIFY(f.loader.LoadSettings());
+    QVERIFY(f.loader.loadSettings());
 
-    QCOMPARE(f.backend.startupLog(),
+    QCOMPARE(f.startupLog(),
              (QStringList{"delete Run", "write Startup=0", "delete Run", "write Startup=0"}));
     QCOMPARE(f.startup.state(), 0);
     QVERIFY(!f.startup.isChecked());
@@ -183,13 +183,13 @@ void SettingsStartupTest::clearingWithoutEntryWritesZeroSilently()
 {
     SettingsFixture f;
     f.storeAll({"1", "60", "1", "1", "60", "frostwick.wma"});
-    QVERIFY(f.loader.LoadSettings());
+    QVERIFY(f.loader.loadSettings());
     QVERIFY(QFile::remove(f.autostartFile()));   // removed behind the program's back
     f.forgetLog();
 
     f.startup.click();
     QCOMPARE(f.startup.state(), 0);
-    QCOMPARE(f.backend.startupLog(), (QStringList{"delete Run", "write Startup=0"}));
+    QCOMPARE(f.startupLog(), (QStringList{"delete Run", "write Startup=0"}));
     QCOMPARE(f.stored(StoredSettings::Startup), QString("0"));
     QVERIFY(f.messages.shown.empty());
 
@@ -217,16 +217,16 @@ void SettingsStartupTest::unusableStoreRunsOnBuiltInDefaults()
     else
         writeFile(f.env.configHome() + "/The Brindlecove", "not a folder");
 
-    QVERIFY(!f.loader.LoadSettings());
-    QVERIFY(!f.loader.RecoverWithDefaults());
+    QVERIFY(!f.loader.loadSettings());
+    QVERIFY(!f.loader.recoverWithDefaults());
 
     QCOMPARE(f.startup.state(), 0);
-    QCOMPARE(f.live.CheckDelaySeconds, qint16(60));
-    QCOMPARE(f.live.SongLengthSeconds, qint16(60));
-    QCOMPARE(f.options.PlaySongState(), 1);
-    QCOMPARE(f.options.ShowPopupState(), 1);
-    QCOMPARE(f.options.SongTitleText(), QString("frostwick.wma"));
-    QCOMPARE(f.options.txtCheckingSeconds(), QString("60"));
+    QCOMPARE(f.live.checkDelaySeconds, qint16(60));
+    QCOMPARE(f.live.songLengthSeconds, qint16(60));
+    QCOMPARE(f.options.playSongState(), 1);
+    QCOMPARE(f.options.showPopupState(), 1);
+    QCOMPARE(f.options.songTitleText(), QString("frostwick.wma"));
+    QCOMPARE(f.options.checkDelayText(), QString("60"));
     QCOMPARE(f.messages.shown.size(), size_t(1));
     QCOMPARE(f.messages.shown.front().kind, QString("warning"));
     QCOMPARE(f.messages.shown.front().text, SettingsTroubleNotice::text());
@@ -235,14 +235,14 @@ void SettingsStartupTest::unusableStoreRunsOnBuiltInDefaults()
     // same defaults, and no second message.
     f.options.destroy();
     f.options.show();
-    QCOMPARE(f.options.fields().txtSongLength, QString("60"));
-    QCOMPARE(f.options.fields().chkShowPopup, 1);
+    QCOMPARE(f.options.fields().songLengthText, QString("60"));
+    QCOMPARE(f.options.fields().showPopupState, 1);
     QCOMPARE(f.messages.shown.size(), size_t(1));
 
     // Edits still work for this run, even though they cannot be kept.
-    f.options.setTxtCheckingSeconds("20");
-    QVERIFY(f.options.Accept());
-    QCOMPARE(f.live.CheckDelaySeconds, qint16(20));
+    f.options.setCheckDelayText("20");
+    QVERIFY(f.options.accept());
+    QCOMPARE(f.live.checkDelaySeconds, qint16(20));
 }
 
 // QSettings can still rewrite a file it could not fully parse, so the reset
@@ -253,7 +253,7 @@ void SettingsStartupTest::invalidSettingsFileIsReplacedByDefaults()
     writeFile(f.settingsFile(), "[General\nStartup=1\n\x01\x02\xff\n[[\nCheckDelay=30\n");
     f.startUp();
     QCOMPARE(f.storedAll(), SettingsFixture::defaults());
-    QCOMPARE(f.live.CheckDelaySeconds, qint16(60));
+    QCOMPARE(f.live.checkDelaySeconds, qint16(60));
     QVERIFY(f.messages.shown.empty());
 }
 

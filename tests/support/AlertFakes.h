@@ -1,34 +1,49 @@
 #pragma once
 
-#include "alerts/AlertPorts.h"
+#include "monitor/AlertPorts.h"
 #include "alerts/TrayWindow.h"
 #include "platform/MediaPlayer.h"
-#include "platform/NotificationArea.h"
+#include "platform/TrayIcon.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <functional>
 
-// Records every shell call with a copy of the record as it was at that call.
-class RecordingNotificationArea final : public NotificationArea {
+// Records every call to the tray icon, with what it was given.
+class RecordingTrayIcon final : public TrayIcon {
 public:
+    enum Kind { Show, Balloon, Hide };
     struct Call {
-        int message;
-        TrayIconData data;
+        Kind kind;
+        QString tooltip;   // Show
+        QString title;     // Balloon
+        QString text;      // Balloon
+        BalloonIcon icon = BalloonIcon::None;
+        int timeoutMs = 0;
     };
-    bool ShellNotifyIcon(int message, const TrayIconData &data) override
+    bool show(const QString &tooltip) override
     {
-        calls.append({message, data});
+        calls.append({Show, tooltip, {}, {}, BalloonIcon::None, 0});
+        return answer;
+    }
+    bool showBalloon(const QString &title, const QString &text, BalloonIcon icon, int timeoutMs) override
+    {
+        calls.append({Balloon, {}, title, text, icon, timeoutMs});
+        return answer;
+    }
+    bool hide() override
+    {
+        calls.append({Hide, {}, {}, {}, BalloonIcon::None, 0});
         return answer;
     }
     bool isAvailable() const override { return available; }
-    void click(quint32 message, qint32 lParam) { report(message, lParam); }
-    QList<int> messages() const
+    void doubleClick() { emit restoreRequested(); }
+    QList<Kind> kinds() const
     {
-        QList<int> out;
+        QList<Kind> out;
         for (const Call &c : calls)
-            out.append(c.message);
+            out.append(c.kind);
         return out;
     }
 
@@ -48,10 +63,8 @@ public:
         if (onShowNormal)
             onShowNormal();
     }
-    quint32 nativeHandle() const override { return handle; }
 
     QString title = QStringLiteral("Frostwick v1.0.5 by Quennick");
-    quint32 handle = 0x1234;
     QStringList steps;
     std::function<void()> onShowNormal;
 };

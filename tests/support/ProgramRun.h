@@ -2,12 +2,14 @@
 
 #include "AlertFakes.h"
 #include "FakeClock.h"
+#include "ModalAnswer.h"
 #include "TestEnvironment.h"
 
-#include "log/ActivityLog.h"
+#include "mainwindow/ActivityLog.h"
+#include "app/Program.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/PageSource.h"
-#include "platform/RegistryXdg.h"
+#include "platform/XdgPaths.h"
 
 #include <QFile>
 #include <QSettings>
@@ -20,11 +22,11 @@
 // nothing reaches the desktop.
 struct ProgramRun {
     IsolatedEnvironment env;
-    RecordingNotificationArea *area = nullptr;
+    RecordingTrayIcon *area = nullptr;
     RecordingPlayer *player = nullptr;
     FakeClock *clock = nullptr;
     FakeEventPump *pump = nullptr;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Program> program;
     // Where the program believes it is installed (song file, Run entry).
     QString folder = QStringLiteral("/opt/frostwick");
 
@@ -32,7 +34,7 @@ struct ProgramRun {
     // clock whose event rounds a test can hook; the program otherwise keeps
     // its real clock. `trayAvailable` says whether the desktop has a
     // notification area.
-    MainWindow &make(std::unique_ptr<PageSource> pages, bool fakeTime = false, bool trayAvailable = true)
+    Program &make(std::unique_ptr<PageSource> pages, bool fakeTime = false, bool trayAvailable = true)
     {
         ProgramServices s;
         s.pages = std::move(pages);
@@ -44,23 +46,23 @@ struct ProgramRun {
             s.pump = std::move(e);
             s.clock = std::move(c);
         }
-        auto a = std::make_unique<RecordingNotificationArea>();
+        auto a = std::make_unique<RecordingTrayIcon>();
         area = a.get();
         area->available = trayAvailable;
-        s.notificationArea = std::move(a);
+        s.trayIcon = std::move(a);
         auto p = std::make_unique<RecordingPlayer>();
         player = p.get();
         s.player = std::move(p);
         s.programFolder = [this] { return folder; };
-        window = std::make_unique<MainWindow>(std::move(s));
-        return *window;
+        program = std::make_unique<Program>(std::move(s));
+        return *program;
     }
 
-    QString logText() const { return window->activityLog().toPlainText(); }
+    QString logText() const { return program->window().activityLog().toPlainText(); }
 
     static QString settingsFile()
     {
-        return XdgRegistryBackend::configHome() + QStringLiteral("/The Brindlecove/Frostwick.conf");
+        return XdgPaths::configHome() + QStringLiteral("/The Brindlecove/Frostwick.conf");
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/AlertPorts.h"
+#include "monitor/AlertPorts.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +9,7 @@
 
 // Recorders for the alert ports. They share one journal, so a test sees the
 // order of calls across the tray, the song and the pause, e.g.
-//   "StartSong", "ShowBalloon(Update,1)", "WaitSeconds(5,events)".
+//   "startSong", "showBalloon(Update,1)", "waitSeconds(5,events)".
 struct AlertJournal {
     QStringList calls;
 };
@@ -17,8 +17,8 @@ struct AlertJournal {
 class RecordingTray final : public TrayPort {
 public:
     explicit RecordingTray(AlertJournal &journal) : journal(journal) {}
-    bool InTray() const override { return inTray; }
-    void ShowBalloon(const QString &text, const QString &title, qint32 iconValue) override
+    bool inTray() const override { return inTrayNow; }
+    void showBalloon(const QString &text, const QString &title, qint32 iconValue) override
     {
         balloons.append(Balloon{text, title, iconValue});
         journal.calls.append(QStringLiteral("ShowBalloon(%1,%2)").arg(title).arg(iconValue));
@@ -30,7 +30,7 @@ public:
         qint32 iconValue;
     };
     AlertJournal &journal;
-    bool inTray = false;
+    bool inTrayNow = false;
     QList<Balloon> balloons;
 };
 
@@ -39,8 +39,8 @@ public:
 class RecordingSong final : public SongPort {
 public:
     explicit RecordingSong(AlertJournal &journal) : journal(journal) {}
-    bool SongPlaying() const override { return playing; }
-    void StartSong() override
+    bool songPlaying() const override { return playing; }
+    void startSong() override
     {
         playing = true;
         ++starts;
@@ -57,7 +57,7 @@ public:
 class RecordingPause final : public PausePort {
 public:
     explicit RecordingPause(AlertJournal &journal) : journal(journal) {}
-    void WaitSeconds(float seconds, bool handleEvents) override
+    void waitSeconds(float seconds, bool handleEvents) override
     {
         journal.calls.append(QStringLiteral("WaitSeconds(%1,%2)")
                                  .arg(seconds)
@@ -75,9 +75,9 @@ public:
 
 class FakeAlertOptions final : public AlertOptions {
 public:
-    int PlaySongState() override { return playSong; }
-    int ShowPopupState() override { return showPopup; }
-    QString SongTitleText() override { return songTitle; }
+    int playSongState() override { return playSong; }
+    int showPopupState() override { return showPopup; }
+    QString songTitleText() override { return songTitle; }
 
     int playSong = 1;
     int showPopup = 1;

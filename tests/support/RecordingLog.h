@@ -10,7 +10,7 @@
 // texts without a widget.
 class RecordingLog final : public LogSink {
 public:
-    void LogEntry(const LogSegments &segments) override { entries.append(segments); }
+    void logEntry(const LogSegments &segments) override { entries.append(segments); }
 
     // Each entry's texts joined, for comparing whole conversations at once.
     QStringList texts() const

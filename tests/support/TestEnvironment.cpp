@@ -1,13 +1,7 @@
 #include "TestEnvironment.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStandardPaths>
-#include <QTimer>
 
 IsolatedEnvironment::IsolatedEnvironment()
     : oldCwd(QDir::currentPath()), oldHome(qgetenv("HOME")), oldConfig(qgetenv("XDG_CONFIG_HOME"))
@@ -32,44 +26,3 @@ IsolatedEnvironment::~IsolatedEnvironment()
 
 QString IsolatedEnvironment::configHome() const { return dir.path() + QStringLiteral("/config"); }
 QString IsolatedEnvironment::workDir() const { return dir.path() + QStringLiteral("/work"); }
-
-namespace {
-
-void tryAnswer(ModalAnswer *record, QString buttonText, QDeadlineTimer deadline)
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal) {
-        if (!deadline.hasExpired())
-            QTimer::singleShot(10, [=] { tryAnswer(record, buttonText, deadline); });
-        return;
-    }
-    record->seen = true;
-    record->title = modal->windowTitle();
-    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        record->text = box->text();
-        record->icon = box->icon();
-        QAbstractButton *target = box->defaultButton();
-        for (QAbstractButton *b : box->buttons()) {
-            if (!buttonText.isEmpty() && b->text().remove(QLatin1Char('&')) == buttonText)
-                target = b;
-        }
-        if (!target && !box->buttons().isEmpty())
-            target = box->buttons().first();
-        if (target)
-            target->click();
-        else
-            box->done(0);
-    } else if (auto *dlg = qobject_cast<QDialog *>(modal)) {
-        dlg->reject();
-    } else {
-        modal->close();
-    }
-}
-
-} // namespace
-
-void answerNextModal(ModalAnswer &record, const QString &buttonText, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    QTimer::singleShot(0, [&record, buttonText, deadline] { tryAnswer(&record, buttonText, deadline); });
-}

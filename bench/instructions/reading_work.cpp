@@ -1,0 +1,40 @@
+// The work whose instructions instructions/run counts: reading the large
+// closings page from its body's bytes and finding its last school, `count`
+// times. Only frostwick_measured_readings is counted, so making the page and
+// starting up are not.
+//
+// usage: bench_reading_work <count>; prints the body's size in bytes.
+
+#include "gen_page.h"
+#include "monitor/PageReading.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" {
+// Out of line under a plain name, so callgrind can be told to count it alone.
+__attribute__((noinline)) int frostwick_measured_readings(const QByteArray &body, const QByteArray &contentType,
+                                                         const QString &name, int count)
+{
+    int found = 0;
+    for (int i = 0; i < count; ++i)
+        found += PageReading::fromBody(body, contentType).find(name).has_value();
+    return found;
+}
+}
+
+int main(int argc, char **argv)
+{
+    const int count = argc > 1 ? std::atoi(argv[1]) : 1;
+    const GeneratedPage page = generateClosingsPage(10000);
+    const QByteArray body = page.text.toUtf8();
+    const int found = frostwick_measured_readings(body, "text/html; charset=utf-8", page.lastName, count);
+    if (found != count) {
+        std::fprintf(stderr, "the last school was found %d times of %d\n", found, count);
+        return 1;
+    }
+    std::printf("%lld\n", static_cast<long long>(body.size()));
+    return 0;
+}

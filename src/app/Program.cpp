@@ -1,0 +1,127 @@
+#include "app/Program.h"
+
+#include "mainwindow/ActivityLog.h"
+#include "mainwindow/MainWindow.h"
+#include "monitor/ClosingsPageAddress.h"
+#include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
+
+#include <QApplication>
+
+namespace {
+
+QString programFolder(const ProgramServices &services)
+{
+    return services.programFolder ? services.programFolder() : ProgramFolder::path();
+}
+
+QString programPath(const ProgramServices &services)
+{
+    return StartupOption::programPathIn(programFolder(services), ProgramFolder::separator());
+}
+
+} // namespace
+
+QString Program::greetingText() { return QStringLiteral("Frostwick by Quennick is now running"); }
+QString Program::closeQuestionText()
+{
+    return QStringLiteral("Are you sure you wish to terminate this program, rather than let it run in the backround?");
+}
+QString Program::closeQuestionTitle() { return QStringLiteral("Terminate"); }
+
+Program::Program(ProgramServices services_)
+    : services(ProgramServices::real(std::move(services_))),
+      // A box goes over the window the user is in, else over the main window
+      // when it is on screen.
+      boxes([this]() -> QWidget * {
+          if (QWidget *active = QApplication::activeWindow())
+              return active;
+          return mainWindow && mainWindow->isVisible() ? mainWindow.get() : nullptr;
+      }),
+      trouble(boxes),
+      optionsForm(*services.settings, live, boxes, trouble),
+      startup(*services.settings, *services.autostart, programPath(services), programFolder(services)),
+      settingsLoader(*services.settings, startup, optionsForm, live, trouble),
+      mainWindow(std::make_unique<MainWindow>(*services.clock, boxes)),
+      schools(*services.schoolList, tables, mainWindow->activityLog()),
+      fetcher(tables, *services.pages, ClosingsPageAddress()),
+      trayIcon(*services.trayIcon, *mainWindow),
+      songAlert(*services.player, optionsForm, live, services.programFolder),
+      pause(*services.clock, *services.pump),
+      cycle(tables, fetcher, schools, mainWindow->activityLog(), live, trayIcon, songAlert, pause, optionsForm)
+{
+    mainWindow->present(schools, startup, optionsForm);
+    mainWindow->setCloseGuard([this] { return mayCloseWindow(); });
+    connect(mainWindow.get(), &MainWindow::checkNowRequested, this, &Program::checkNow);
+    connect(mainWindow.get(), &MainWindow::exitRequested, this, &Program::exitProgram);
+    connect(mainWindow.get(), &MainWindow::sendToTrayRequested, this, &Program::sendToTray);
+    connect(mainWindow.get(), &MainWindow::restoredByUser, this, [this] { trayIcon.windowRestoredByUser(); });
+
+    timer.setInterval(1000);
+    connect(&timer, &QTimer::timeout, &cycle, &CheckCycle::checkTimerTick);
+}
+
+Program::~Program()
+{
+    timer.stop();
+    // The window's bindings refer to the parts below; it goes first.
+    mainWindow.reset();
+}
+
+bool Program::start()
+{
+    // One failure trap around the sequence: only reading the settings can
+    // fail in a way the program recovers from, by going back to the defaults.
+    if (!settingsLoader.loadSettings())
+        settingsLoader.recoverWithDefaults();
+
+    mainWindow->setWindowTitle(MainWindow::captionText());
+    if (startup.isChecked())
+        trayIcon.sendToTray();
+    tables.reset();
+    if (!schools.loadSchoolList()) {
+        boxes.tell(Messages::Kind::Error, WatchList::LoadErrorTitle, WatchList::LoadErrorText);
+        return false;
+    }
+    mainWindow->activityLog().logEntry({{LogColour::Green, greetingText()}});
+    timer.start();
+    return true;
+}
+
+void Program::checkNow()
+{
+    cycle.runCheck();
+}
+
+void Program::sendToTray()
+{
+    trayIcon.sendToTray();
+}
+
+void Program::exitProgram()
+{
+    mainWindow->saveListBeforeExit();
+    endProgram();
+}
+
+void Program::endProgram()
+{
+    endingNow = true;
+    timer.stop();
+    // Exit can come from a pause inside a check: that check goes no further.
+    pause.interrupt();
+    cycle.abandon();
+    emit ending();
+}
+
+bool Program::mayCloseWindow()
+{
+    if (endingNow)
+        return true;
+    if (boxes.ask(closeQuestionTitle(), closeQuestionText())) {
+        endProgram();
+        return true;
+    }
+    trayIcon.sendToTray();
+    return false;
+}

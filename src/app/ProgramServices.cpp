@@ -1,0 +1,40 @@
+#include "app/ProgramServices.h"
+
+#include "ui/ProgramIcon.h"
+#include "mainwindow/SchoolListFile.h"
+#include "platform/Clock.h"
+#include "platform/Autostart.h"
+#include "platform/EventPump.h"
+#include "platform/QtTrayIcon.h"
+#include "platform/OnDemandMediaPlayer.h"
+#include "platform/OnDemandPageSource.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
+
+ProgramServices::ProgramServices() = default;
+ProgramServices::ProgramServices(ProgramServices &&) noexcept = default;
+ProgramServices &ProgramServices::operator=(ProgramServices &&) noexcept = default;
+ProgramServices::~ProgramServices() = default;
+
+ProgramServices ProgramServices::real(ProgramServices s)
+{
+    if (!s.clock)
+        s.clock = std::make_unique<SystemClock>();
+    if (!s.pump)
+        s.pump = std::make_unique<QtEventPump>();
+    if (!s.pages)
+        s.pages = std::make_unique<OnDemandPageSource>();
+    if (!s.trayIcon)
+        s.trayIcon = std::make_unique<QtTrayIcon>(ProgramIcon::icon());
+    if (!s.player)
+        s.player = std::make_unique<OnDemandMediaPlayer>();
+    if (!s.schoolList)
+        s.schoolList = std::make_unique<SchoolListFile>();
+    if (!s.settings)
+        s.settings = makeSettingsStore();
+    if (!s.autostart)
+        s.autostart = makeAutostart();
+    if (!s.programFolder)
+        s.programFolder = [] { return ProgramFolder::path(); };
+    return s;
+}

@@ -1,0 +1,24 @@
+#include "app/Program.h"
+#include "mainwindow/MainWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Frostwick"));
+    QApplication::setOrganizationName(QStringLiteral("The Brindlecove"));
+    QApplication::setApplicationVersion(QStringLiteral(FROSTWICK_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("frostwick"));
+    // The program lives on in the notification area with no window shown,
+    // and closing the options or the about box must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Program program;
+    QObject::connect(&program, &Program::ending, &app, [] { QCoreApplication::exit(0); });
+    if (!program.start())
+        return 1;
+    if (!program.tray().inTray())
+        program.window().show();
+    return app.exec();
+}

@@ -1,0 +1,34 @@
+#include "monitor/DetailLines.h"
+
+#include "log/LogSegment.h"
+
+namespace DetailLines {
+
+QList<Line> of(const SchoolStatus &status)
+{
+    return {
+        {QStringLiteral("School Name: "), status.Name},
+        {QStringLiteral("School Location: "), status.Location},
+        {QStringLiteral("School Status: "), status.Status},
+        {QStringLiteral("Update Time: "), status.UpdateTime},
+    };
+}
+
+void log(LogSink &sink, const SchoolStatus &status)
+{
+    for (const Line &line : of(status))
+        sink.logEntry({LogSegment{LogColour::Green, line.label}, LogSegment{LogColour::Yellow, line.value}});
+}
+
+QString text(const SchoolStatus &status)
+{
+    QString joined;
+    for (const Line &line : of(status)) {
+        if (!joined.isEmpty())
+            joined += QStringLiteral("\r\n");
+        joined += line.label + line.value;
+    }
+    return joined;
+}
+
+} // namespace DetailLines

@@ -1,0 +1,354 @@
+#include "monitor/PageReading.h"
+
+#include "monitor/PageCleaning.h"
+#include "monitor/PageLines.h"
+#include "platform/HttpText.h"
+
+#include <QStringDecoder>
+
+#include <bit>
+
+#if !defined(FROSTWICK_NO_SIMD) && (defined(__SSE2__) || defined(_M_X64))
+#include <emmintrin.h>
+#define FROSTWICK_READING_SSE2 1
+#endif
+
+namespace {
+
+template <class Ch>
+using View = PageLines::View<Ch>;
+
+View<char> viewOf(const QByteArray &bytes) { return {bytes.constData(), size_t(bytes.size())}; }
+View<char16_t> viewOf(QStringView text) { return {text.utf16(), size_t(text.size())}; }
+
+// The anchor as this form's units; it is ASCII, so the same bytes in every
+// ASCII-compatible encoding.
+template <class Ch>
+std::basic_string<Ch> anchorUnits()
+{
+    const QStringView anchor = PageReading::AnchorLine;
+    return std::basic_string<Ch>(anchor.utf16(), anchor.utf16() + anchor.size());
+}
+
+// Start of the line two below the anchor line (line 0 standing in for a
+// missing anchor), or -1 when the page ends before it.
+template <class Ch>
+qsizetype searchStart(View<Ch> text)
+{
+    const std::basic_string<Ch> anchor = anchorUnits<Ch>();
+    qsizetype line = PageLines::findLine(text, 0, View<Ch>(anchor));
+    if (line == PageLines::NotFound)
+        line = 0;
+    for (int skip = 0; skip < 2 && line != PageLines::NotFound; ++skip)
+        line = PageLines::nextLine(text, line);
+    return line;
+}
+
+// The start and end of the line starting at `start`, and where the next
+// begins (NotFound after the last line).
+struct LineSpan {
+    qsizetype start, end, next;
+};
+
+template <class Ch>
+LineSpan lineAt(View<Ch> text, qsizetype start)
+{
+    const qsizetype end = PageLines::lineEnd(text, start);
+    return {start, end, end == qsizetype(text.size()) ? PageLines::NotFound : end + 2};
+}
+
+// Finds the '<'s for the cleaning sixteen bytes at a time, and checks every
+// byte it passes for UTF-8 on the way: a range with no byte above 0x7F is
+// valid as it is, and since no UTF-8 sequence holds a '<', the page is valid
+// exactly when every range between its '<'s is. Copies of up to sixteen
+// bytes are one vector move; the output has Padding bytes of room beyond the
+// page's own length for it.
+class ByteScanner {
+public:
+    static constexpr qsizetype Padding = 16;
+
+    ByteScanner(const char *begin, const char *end, char *outEnd, bool checkUtf8)
+        : begin(begin), end(end), outEnd(outEnd), checking(checkUtf8)
+    {
+    }
+
+    const char *nextOpen(const char *from)
+    {
+#ifdef FROSTWICK_READING_SSE2
+        // The blocks start at `begin`; `from` lies in the current block or
+        // at the start of the next, since every call starts one past the
+        // last '<' found.
+        bool high = false;
+        qsizetype at = from - begin;
+        for (;;) {
+            const qsizetype offset = at - block;
+            if (offset < 16) {
+                const unsigned ahead = ~0u << offset;
+                const unsigned opens = blockOpens & ahead;
+                const int next = opens ? std::countr_zero(opens) : 16;
+                if (blockHighs != 0)   // rare on a page of markup
+                    high = high || (blockHighs & ahead & ((1u << next) - 1)) != 0;
+                if (opens)
+                    return checked(from, begin + block + next, high);
+            }
+            if ((end - begin) - block <= 16)
+                return checked(from, end, high);
+            block += 16;
+            load();
+            at = std::max(at, block);
+        }
+#else
+        const char *p = from;
+        bool high = false;
+        while (p < end && *p != '<') {
+            high = high || static_cast<unsigned char>(*p) >= 0x80;
+            ++p;
+        }
+        return checked(from, p, high);
+#endif
+    }
+
+    char *copy(char *out, const char *from, qsizetype count)
+    {
+#ifdef FROSTWICK_READING_SSE2
+        if (count <= 16 && end - from >= 16 && outEnd - out >= 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(from)));
+            return out + count;
+        }
+#endif
+        return PageCleaning::put(out, from, count);
+    }
+
+    bool validUtf8() const { return valid; }
+
+private:
+#ifdef FROSTWICK_READING_SSE2
+    void load()
+    {
+        const char *const start = begin + block;
+        __m128i v;
+        if (end - start >= 16) {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start));
+        } else {
+            // The last, short block, padded with bytes that are neither '<'
+            // nor above 0x7F.
+            alignas(16) char tail[16] = {};
+            std::memcpy(tail, start, size_t(end - start));
+            v = _mm_load_si128(reinterpret_cast<const __m128i *>(tail));
+        }
+        blockOpens = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))));
+        blockHighs = unsigned(_mm_movemask_epi8(v));
+    }
+#endif
+
+    const char *checked(const char *from, const char *to, bool high)
+    {
+        if (high && checking && valid)
+            valid = HttpText::isValidUtf8(QByteArrayView(from, to - from));
+        return to;
+    }
+
+    const char *begin;
+    const char *end;
+    char *outEnd;
+    bool checking;
+    bool valid = true;
+#ifdef FROSTWICK_READING_SSE2
+    // Where the current block starts; before the first call, the one before
+    // the page, which is never read.
+    qsizetype block = -16;
+    unsigned blockOpens = 0;
+    unsigned blockHighs = 0;
+#endif
+};
+
+struct TextScanner {
+    const char16_t *nextOpen(const char16_t *from) const
+    {
+        const qsizetype at = QStringView(from, end - from).indexOf(u'<');
+        return at < 0 ? end : from + at;
+    }
+    char16_t *copy(char16_t *out, const char16_t *from, qsizetype count) const
+    {
+        return PageCleaning::put(out, from, count);
+    }
+    const char16_t *end;
+};
+
+bool hasUnpairedSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+template <class Ch, class Decode>
+std::optional<SchoolStatus> entryAt(View<Ch> text, qsizetype start, QStringView name, Decode decode)
+{
+    SchoolStatus status;
+    status.Name = PageReading::collapseDoubleSpaces(name);   // the line is exactly the name
+    LineSpan line = lineAt(text, start);
+    QString *const fields[] = {&status.Location, &status.Status, &status.UpdateTime};
+    for (QString *field : fields) {
+        if (line.next == PageLines::NotFound)
+            break;   // past the end of the page: the field stays empty
+        line = lineAt(text, line.next);
+        *field = PageReading::collapseDoubleSpaces(decode(line.start, line.end));
+    }
+    return status;
+}
+
+} // namespace
+
+bool PageReading::cleanBytes(QByteArrayView body, bool checkUtf8)
+{
+    // Every replacement is shorter than what it replaces, so the body's own
+    // length is always enough room, plus the scanner's padding.
+    bytes = QByteArray(body.size() + ByteScanner::Padding, Qt::Uninitialized);
+    const char *begin = body.data();
+    ByteScanner scanner(begin, begin + body.size(), bytes.data() + bytes.size(), checkUtf8);
+    const char *end = PageCleaning::clean(begin, begin + body.size(), bytes.data(), scanner);
+    bytes.truncate(end - bytes.constData());
+    return scanner.validUtf8();
+}
+
+PageReading PageReading::fromBody(QByteArrayView body, QByteArrayView contentType)
+{
+    using HttpText::DeclaredCharset;
+    const DeclaredCharset declared = HttpText::declaredCharset(contentType);
+    if (declared == DeclaredCharset::Other)
+        return fromText(HttpText::decodeBody(body, contentType));
+
+    PageReading reading;
+    if (declared == DeclaredCharset::Windows1252) {
+        reading.cleanBytes(body, false);
+        reading.textForm = Form::Windows1252;
+    } else {
+        // A leading byte-order mark is not part of UTF-8 text.
+        const QByteArrayView bom("\xEF\xBB\xBF");
+        const bool marked = body.startsWith(bom);
+        if (reading.cleanBytes(marked ? body.sliced(bom.size()) : body, true)) {
+            reading.textForm = Form::Utf8;
+        } else if (declared == DeclaredCharset::Utf8) {
+            // The decoder's replacement characters decide what the text is,
+            // and a pattern may be spelled across a broken sequence.
+            return fromText(HttpText::decodeBody(body, contentType));
+        } else {
+            reading.textForm = Form::Windows1252;
+            if (marked)
+                reading.cleanBytes(body, false);   // in Windows-1252 the mark is three letters
+        }
+    }
+    reading.bytes.squeeze();   // the cleaned page is much shorter than the body
+    reading.searchFrom = searchStart(viewOf(reading.bytes));
+    return reading;
+}
+
+PageReading PageReading::fromText(QStringView page)
+{
+    PageReading reading;
+    reading.textForm = Form::Utf16;
+    cleanText(page, reading.text);
+    reading.text.squeeze();
+    reading.searchFrom = searchStart(viewOf(QStringView(reading.text)));
+    return reading;
+}
+
+void PageReading::cleanText(QStringView page, QString &out)
+{
+    out.resize(page.size());
+    const char16_t *begin = page.utf16();
+    TextScanner scanner{begin + page.size()};
+    char16_t *written = PageCleaning::clean(begin, begin + page.size(),
+                                            reinterpret_cast<char16_t *>(out.data()), scanner);
+    out.truncate(written - reinterpret_cast<const char16_t *>(out.constData()));
+}
+
+std::optional<SchoolStatus> PageReading::findInCleanText(QStringView cleaned, QStringView name)
+{
+    const View<char16_t> text = viewOf(cleaned);
+    const qsizetype from = searchStart(text);
+    if (from == PageLines::NotFound)
+        return std::nullopt;
+    const qsizetype start = PageLines::findLine(text, from, viewOf(name));
+    if (start == PageLines::NotFound)
+        return std::nullopt;
+    return entryAt(text, start, name,
+                   [&](qsizetype b, qsizetype e) { return cleaned.sliced(b, e - b).toString(); });
+}
+
+bool PageReading::encodeName(QStringView name, QByteArray &encoded) const
+{
+    if (textForm == Form::Windows1252)
+        return HttpText::encodeWindows1252(name, encoded);
+    // Valid UTF-8 never decodes to half a surrogate pair.
+    if (hasUnpairedSurrogate(name))
+        return false;
+    encoded = name.toUtf8();
+    return true;
+}
+
+QString PageReading::decodeLine(qsizetype start, qsizetype end) const
+{
+    const QByteArrayView line(bytes.constData() + start, end - start);
+    if (textForm == Form::Windows1252)
+        return HttpText::decodeWindows1252(line);
+    // A mark inside the page is a character (U+FEFF) like any other.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(line);
+}
+
+std::optional<SchoolStatus> PageReading::find(QStringView name) const
+{
+    if (searchFrom == PageLines::NotFound)
+        return std::nullopt;
+    if (textForm == Form::Utf16) {
+        const View<char16_t> cleaned = viewOf(QStringView(text));
+        const qsizetype start = PageLines::findLine(cleaned, searchFrom, viewOf(name));
+        if (start == PageLines::NotFound)
+            return std::nullopt;
+        return entryAt(cleaned, start, name,
+                       [&](qsizetype b, qsizetype e) { return text.sliced(b, e - b); });
+    }
+    QByteArray encoded;
+    if (!encodeName(name, encoded))
+        return std::nullopt;   // no line of this page can spell it
+    const View<char> cleaned = viewOf(bytes);
+    const qsizetype start = PageLines::findLine(cleaned, searchFrom, viewOf(encoded));
+    if (start == PageLines::NotFound)
+        return std::nullopt;
+    return entryAt(cleaned, start, name, [&](qsizetype b, qsizetype e) { return decodeLine(b, e); });
+}
+
+QString PageReading::cleanedText() const
+{
+    switch (textForm) {
+    case Form::Utf8: {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return utf8.decode(bytes);
+    }
+    case Form::Windows1252:
+        return HttpText::decodeWindows1252(bytes);
+    case Form::Utf16:
+        break;
+    }
+    return text;
+}
+
+QString PageReading::collapseDoubleSpaces(QStringView line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        out.append(line[i]);
+        if (line[i] == u' ' && i + 1 < line.size() && line[i + 1] == u' ')
+            ++i;
+    }
+    return out;
+}

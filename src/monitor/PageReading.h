@@ -1,0 +1,70 @@
+#pragma once
+
+#include "monitor/SchoolStatus.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// One reading of the closings page: its text after the sixteen tag
+// replacements, held once, and where the search for a school starts (two
+// lines below the anchor), so every watched school is looked up in the same
+// reading without cleaning the page again.
+//
+// A body in UTF-8, Windows-1252, Latin-1 or US-ASCII is cleaned as bytes,
+// checked for UTF-8 in the same pass, and kept as those bytes (one byte per
+// ASCII character rather than two); only the four lines of an entry that is
+// found are ever decoded. A body in any other charset, or one that names
+// UTF-8 and breaks it, is decoded first and kept as UTF-16. Either way the
+// entries found are the ones the plain rules give for the body's text (see
+// HttpText for how a body becomes text).
+class PageReading {
+public:
+    enum class Form { Utf8, Windows1252, Utf16 };
+
+    // The marker line before the page's alphabetical list of entries.
+    static constexpr QStringView AnchorLine = u"<a name=\"A\">A</a> &nbsp; TOP</a>";
+
+    // The reading of an empty page: it lists no school.
+    PageReading() = default;
+
+    static PageReading fromBody(QByteArrayView body, QByteArrayView contentType);
+    static PageReading fromText(QStringView page);
+
+    // The entry whose first line equals `name` exactly (case-sensitive, whole
+    // line), searched from two lines after the anchor (from line 2 when the
+    // page has no anchor), or nothing when no line matches.
+    std::optional<SchoolStatus> find(QStringView name) const;
+
+    Form form() const { return textForm; }
+    // The cleaned text as this reading keeps it, in the units of its form.
+    qsizetype heldBytes() const { return bytes.size() + text.size() * qsizetype(sizeof(QChar)); }
+    // The cleaned text, decoded; for tests.
+    QString cleanedText() const;
+
+    // The pieces, for text that is already UTF-16.
+    //
+    // The text after the sixteen tag replacements, written into `out`. The
+    // result is the same as applying them one after another with
+    // QString::replace, in their order.
+    static void cleanText(QStringView page, QString &out);
+    // The search of find over text that is already clean.
+    static std::optional<SchoolStatus> findInCleanText(QStringView cleaned, QStringView name);
+    // Every run of two spaces becomes one, in a single left-to-right pass:
+    // three spaces become two, four become two.
+    static QString collapseDoubleSpaces(QStringView line);
+
+private:
+    bool cleanBytes(QByteArrayView body, bool checkUtf8);
+    bool encodeName(QStringView name, QByteArray &encoded) const;
+    QString decodeLine(qsizetype start, qsizetype end) const;
+
+    Form textForm = Form::Utf16;
+    QByteArray bytes;   // Utf8 and Windows1252
+    QString text;       // Utf16
+    // Start of the line two below the anchor, or -1 when the page ends first.
+    qsizetype searchFrom = -1;
+};

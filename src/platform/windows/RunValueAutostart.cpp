@@ -1,0 +1,42 @@
+#include "platform/windows/RunValueAutostart.h"
+
+#include <QSettings>
+#include <QVariant>
+
+namespace {
+
+const QString RunKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\Currentversion\\Run");
+const QString ValueName = QStringLiteral("Frostwick");
+
+} // namespace
+
+std::optional<QString> RunValueAutostart::program()
+{
+    QSettings run(RunKey, QSettings::NativeFormat);
+    if (run.status() != QSettings::NoError || !run.contains(ValueName))
+        return std::nullopt;
+    return run.value(ValueName).toString();
+}
+
+bool RunValueAutostart::enable(const QString &program, const QString &)
+{
+    QSettings run(RunKey, QSettings::NativeFormat);
+    run.setValue(ValueName, program);   // REG_SZ, the path as it stands
+    run.sync();
+    return run.status() == QSettings::NoError;
+}
+
+bool RunValueAutostart::disable()
+{
+    QSettings run(RunKey, QSettings::NativeFormat);
+    if (!run.contains(ValueName))
+        return run.status() == QSettings::NoError;
+    run.remove(ValueName);
+    run.sync();
+    return run.status() == QSettings::NoError;
+}
+
+std::unique_ptr<Autostart> makeAutostart()
+{
+    return std::make_unique<RunValueAutostart>();
+}

@@ -1,0 +1,103 @@
+#include "LoopbackHttpServer.h"
+#include "MonitorTestHelpers.h"
+#include "monitor/PageReadingCache.h"
+#include "monitor/SchoolFetcher.h"
+#include "monitor/StatusTables.h"
+#include "platform/CurlPageSource.h"
+
+#include <QTest>
+
+namespace {
+
+const QByteArray Utf8 = "text/html; charset=utf-8";
+
+QList<PageEntry> tenSchools(const QString &status)
+{
+    QList<PageEntry> entries;
+    for (int i = 1; i <= 10; ++i)
+        entries.append({QStringLiteral("School %1").arg(i), "Riverton", status, "6:05 AM"});
+    return entries;
+}
+
+} // namespace
+
+class TestPageReadingCache : public QObject {
+    Q_OBJECT
+private slots:
+    // Only a body byte-identical to the last one, with the same Content-Type,
+    // reuses its reading; anything else is read afresh and answers for itself.
+    void reusesOnlyAnIdenticalBody()
+    {
+        const QByteArray page = closingsPage({{"Caf\u00e9 Lincoln", "Riverton", "Closed", "6:05 AM"}}).toUtf8();
+        const QString name = QStringLiteral("Caf\u00e9 Lincoln");
+        PageReadingCache cache;
+
+        QCOMPARE(cache.read(page, Utf8).find(name)->Status, QStringLiteral("Closed"));
+        QByteArray same = page;
+        same.detach();   // equal bytes in another buffer
+        QCOMPARE(cache.read(same, Utf8).find(name)->Status, QStringLiteral("Closed"));
+        QCOMPARE(cache.readings(), 1);
+
+        QByteArray changed = page;
+        changed.replace("Closed", "Closes");
+        QCOMPARE(cache.read(changed, Utf8).find(name)->Status, QStringLiteral("Closes"));
+        QCOMPARE(cache.readings(), 2);
+
+        // The same bytes as Windows-1252: the name's two UTF-8 bytes are two
+        // letters there, so this reading does not list it.
+        QVERIFY(!cache.read(changed, "text/html; charset=windows-1252").find(name));
+        QCOMPARE(cache.readings(), 3);
+
+        QVERIFY(cache.release());
+        QVERIFY(!cache.release());
+        QCOMPARE(cache.read(changed, "text/html; charset=windows-1252").find(name), std::nullopt);
+        QCOMPARE(cache.readings(), 4);   // nothing was kept to recognise it by
+    }
+
+    // A check of ten schools downloads the page ten times from a real server
+    // and reads it once; a page that changes between two schools is read
+    // again, and the schools after the change see the new page.
+    void aCheckOfAnUnchangedPageReadsItOnce()
+    {
+        LoopbackHttpServer server(std::chrono::seconds(30));
+        QVERIFY(server.isListening());
+        server.setResponse("/closings/index.html", LoopbackResponse::page(closingsPage(tenSchools("Closed")).toUtf8(), Utf8));
+        CurlPageSource source;
+        StatusTables tables;
+        SchoolFetcher fetcher(tables, source, server.url("/closings/index.html"));
+
+        for (int i = 1; i <= 10; ++i)
+            fetcher.fetchSchool(QStringLiteral("School %1").arg(i));
+        QCOMPARE(server.requestsReceived(), 10);
+        QCOMPARE(fetcher.pageReadings(), 1);
+        QCOMPARE(tables.currentStatuses().slotCount(), 10);
+
+        // The next check, after the page changed between its fifth and sixth school.
+        QVERIFY(fetcher.releaseBuffer());
+        for (int i = 1; i <= 10; ++i) {
+            if (i == 6)
+                server.setResponse("/closings/index.html",
+                                   LoopbackResponse::page(closingsPage(tenSchools("Delayed 2 Hours")).toUtf8(), Utf8));
+            fetcher.fetchSchool(QStringLiteral("School %1").arg(i));
+        }
+        QCOMPARE(server.requestsReceived(), 20);
+        QCOMPARE(fetcher.pageReadings(), 3);
+        QCOMPARE(tables.currentStatuses()[tables.findCurrent("School 5")].Status, QStringLiteral("Closed"));
+        QCOMPARE(tables.currentStatuses()[tables.findCurrent("School 6")].Status, QStringLiteral("Delayed 2 Hours"));
+        QCOMPARE(tables.currentStatuses()[tables.findCurrent("School 10")].Status, QStringLiteral("Delayed 2 Hours"));
+
+        // A failed download leaves no record and does not disturb the
+        // reading kept for the next good one.
+        server.setResponse("/closings/index.html", LoopbackResponse::error(503, "busy"));
+        fetcher.fetchSchool(QStringLiteral("School 1"));
+        QCOMPARE(tables.findCurrent("School 1"), -1);
+        server.setResponse("/closings/index.html",
+                           LoopbackResponse::page(closingsPage(tenSchools("Delayed 2 Hours")).toUtf8(), Utf8));
+        fetcher.fetchSchool(QStringLiteral("School 1"));
+        QCOMPARE(tables.currentStatuses()[tables.findCurrent("School 1")].Status, QStringLiteral("Delayed 2 Hours"));
+        QCOMPARE(fetcher.pageReadings(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPageReadingCache)
+#include "tst_pagereader_cache.moc"
