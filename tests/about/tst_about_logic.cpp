@@ -4,7 +4,9 @@
 #include "platform/ProgramLauncher.h"
 #include "platform/SystemInformation.h"
 #include "platform/SystemInformationLookup.h"
+#ifndef Q_OS_WIN
 #include "platform/SystemInformationXdg.h"
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -216,6 +218,9 @@ void AboutLogicTest::startSysInfo()
 
 void AboutLogicTest::linuxToolIsTheFirstProgramOnPath()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the tool is looked up on PATH only on Linux; tst_windows_platform covers the registry lookup");
+#else
     TemporaryPath path;
     path.add(QStringLiteral("tool-b"));
     const QString toolA = path.add(QStringLiteral("tool-a"));
@@ -228,10 +233,14 @@ void AboutLogicTest::linuxToolIsTheFirstProgramOnPath()
     // The platform's own lookup uses the built-in list of programs.
     const QString installed = path.add(QStringLiteral("gnome-system-monitor"));
     QCOMPARE(systemInformationTool(), installed);
+#endif
 }
 
 void AboutLogicTest::linuxNoToolWhenNothingInstalled()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the tool is looked up on PATH only on Linux; tst_windows_platform covers the registry lookup");
+#else
     TemporaryPath path;
     path.add(QStringLiteral("something-else"));
     QCOMPARE(systemInformationTool(), std::nullopt);
@@ -241,10 +250,14 @@ void AboutLogicTest::linuxNoToolWhenNothingInstalled()
     SystemInfoStarter(systemInformationTool, launcher, message).startSysInfo();
     QVERIFY(launcher.started.isEmpty());
     QCOMPARE(message.shown, 1);
+#endif
 }
 
 void AboutLogicTest::startsTheInstalledToolForReal()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the tool is looked up on PATH only on Linux; tst_windows_platform covers the registry lookup");
+#else
     TemporaryPath path;
     // The tool leaves a mark and ends at once.
     const QString mark = path.path() + QStringLiteral("/started");
@@ -254,6 +267,7 @@ void AboutLogicTest::startsTheInstalledToolForReal()
     SystemInfoStarter(systemInformationTool, launcher, message).startSysInfo();
     QCOMPARE(message.shown, 0);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 10000);
+#endif
 }
 
 void AboutLogicTest::launcherReportsAProgramThatWillNotStart()

@@ -9,8 +9,10 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -29,6 +31,7 @@ QByteArray readBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+#ifndef _WIN32
 // Files the size of a list cannot be written while this lives: a full disk
 // without needing one. A write past the limit fails with EFBIG instead of
 // ending the process.
@@ -52,6 +55,7 @@ private:
     rlimit old{};
     void (*previousHandler)(int) = nullptr;
 };
+#endif
 
 enum class Failure { TargetIsDirectory, FolderReadOnly, DiskFull };
 
@@ -235,7 +239,10 @@ void TestSchoolListFile::failedSaveLeavesTheOldList_data()
     QTest::addColumn<Failure>("failure");
     QTest::newRow("target replaced by a folder") << Failure::TargetIsDirectory;
     QTest::newRow("folder made read-only after load") << Failure::FolderReadOnly;
+#ifndef _WIN32
+    // Windows has no per-process file size limit to stand in for a full disk.
     QTest::newRow("disk full") << Failure::DiskFull;
+#endif
 }
 
 void TestSchoolListFile::failedSaveLeavesTheOldList()
@@ -280,8 +287,10 @@ void TestSchoolListFile::failedSaveLeavesTheOldList()
         break;
     }
     case Failure::DiskFull: {
+#ifndef _WIN32
         FileSizeLimit limit(512);
         saved = file.save(longer);
+#endif
         break;
     }
     }

@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <signal.h>
 
 namespace {
 
@@ -59,7 +58,7 @@ void SaveCrashTest::killedSaveLeavesOneWholeList()
         }
         QVERIFY2(child.state() == QProcess::Running, qPrintable(QStringLiteral("child ended: %1").arg(child.exitCode())));
         QThread::usleep(random.bounded(0, 20000));   // picks the moment, waits for nothing
-        QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
+        child.kill();   // SIGKILL, or TerminateProcess on Windows
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
