@@ -27,3 +27,11 @@ function(frostwick_add_test name)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK registry)
   endif()
 endfunction()
+
+# The start of a build path as the test programs see it: a Windows build
+# tested under Wine sees the Linux file system as drive Z:.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(FROSTWICK_TEST_DRIVE "Z:")
+else()
+  set(FROSTWICK_TEST_DRIVE "")
+endif()

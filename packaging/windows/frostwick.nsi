@@ -59,8 +59,13 @@ Section "Install"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; The program reads and writes Schools.txt in the folder it is started
-  ; in; the shortcut starts it in its own.
+  ; in, and a standard user cannot write the program's folder. The shortcut
+  ; (the working folder is $OUTDIR) starts it in the Documents folder of
+  ; whoever uses it: the variable is kept in the link and expanded by the
+  ; shell at each start, since the shortcut is every user's.
+  StrCpy $OUTDIR "%USERPROFILE%\Documents"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Frostwick.exe" "" "$INSTDIR\Frostwick.exe" 0
+  SetOutPath "$INSTDIR"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"

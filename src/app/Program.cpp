@@ -7,6 +7,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace {
 
@@ -40,7 +41,9 @@ Program::Program(ProgramServices services_)
       }),
       trouble(boxes),
       optionsForm(*services.settings, live, boxes, trouble),
-      startup(*services.settings, *services.autostart, programPath(services), programFolder(services)),
+      // At log-on the program must run where it runs now: its school list is there.
+      startup(*services.settings, *services.autostart, programPath(services),
+              QDir::toNativeSeparators(QDir::currentPath())),
       settingsLoader(*services.settings, startup, optionsForm, live, trouble),
       mainWindow(std::make_unique<MainWindow>(*services.clock, boxes)),
       schools(*services.schoolList, tables, mainWindow->activityLog()),

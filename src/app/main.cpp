@@ -1,7 +1,9 @@
 #include "app/Program.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/RunEntryCommand.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +15,10 @@ int main(int argc, char *argv[])
     // The program lives on in the notification area with no window shown,
     // and closing the options or the about box must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Started from the Windows log-on entry: run where the school list is. A
+    // folder that has gone leaves the program where it was started.
+    if (const auto folder = RunEntryCommand::folder(QCoreApplication::arguments()))
+        QDir::setCurrent(*folder);
 
     Program program;
     QObject::connect(&program, &Program::ending, &app, [] { QCoreApplication::exit(0); });

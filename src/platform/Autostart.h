@@ -15,8 +15,8 @@ public:
     bool isEnabled() { return program().has_value(); }
 
     // Makes (or replaces) the entry. `workingFolder` is where the program is
-    // to run; neither entry the program writes today names one, so it runs
-    // where the desktop starts it.
+    // to run at log-on: the folder it ran in when the entry was written, where
+    // its school list is.
     virtual bool enable(const QString &program, const QString &workingFolder) = 0;
     // Succeeds when the entry is gone afterwards, also when there was none.
     virtual bool disable() = 0;

@@ -5,9 +5,9 @@
 #include "platform/Autostart.h"
 
 StartupOption::StartupOption(SettingsStore &store, Autostart &autostart, QString programPath,
-                             QString programFolder, QObject *parent)
+                             QString workingFolder, QObject *parent)
     : QObject(parent), store(store), autostart(autostart), programPath(std::move(programPath)),
-      programFolder(std::move(programFolder))
+      workingFolder(std::move(workingFolder))
 {
 }
 
@@ -33,7 +33,7 @@ void StartupOption::click()
 void StartupOption::clickAction()
 {
     if (isChecked()) {
-        autostart.enable(programPath, programFolder);
+        autostart.enable(programPath, workingFolder);
         StoredSettings::write(store, StoredSettings::Startup, QStringLiteral("1"));
     } else {
         autostart.disable();

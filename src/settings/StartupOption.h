@@ -14,8 +14,9 @@ class StartupOption : public QObject {
     Q_OBJECT
 public:
     // `programPath` is what the log-on entry starts: see programPathIn();
-    // `programFolder` is the folder it lies in.
-    StartupOption(SettingsStore &store, Autostart &autostart, QString programPath, QString programFolder,
+    // `workingFolder` is the folder the program runs in (where its school
+    // list is), and the one the entry starts it in.
+    StartupOption(SettingsStore &store, Autostart &autostart, QString programPath, QString workingFolder,
                   QObject *parent = nullptr);
 
     int state() const { return current; }
@@ -40,6 +41,6 @@ private:
     SettingsStore &store;
     Autostart &autostart;
     QString programPath;
-    QString programFolder;
+    QString workingFolder;
     int current = 0;
 };

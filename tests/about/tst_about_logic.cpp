@@ -127,8 +127,13 @@ void AboutLogicTest::readsValueByType_data()
     QTest::newRow("string with its NUL") << 1u << QByteArray("C:\\Tools\\msinfo32.exe") + '\0' << qint64(-1)
                                           << QStringLiteral("C:\\Tools\\msinfo32.exe");
     QTest::newRow("string without NUL") << 1u << QByteArray("abc") << qint64(-1) << QStringLiteral("abc");
+#ifdef Q_OS_WIN
+    // Windows's own ANSI conversion ends the text at the NUL that is left.
+    QTest::newRow("only one NUL dropped") << 1u << QByteArray("ab\0\0", 4) << qint64(-1) << QStringLiteral("ab");
+#else
     QTest::newRow("only one NUL dropped") << 1u << QByteArray("ab\0\0", 4) << qint64(-1)
                                           << QString::fromLatin1("ab\0", 3);
+#endif
     QTest::newRow("empty string") << 1u << QByteArray("\0", 1) << qint64(-1) << QString();
     QTest::newRow("cut to returned size") << 1u << QByteArray("abcdef") << qint64(3) << QStringLiteral("abc");
     QTest::newRow("size beyond the buffer") << 1u << QByteArray(1024, 'x') << qint64(5000)

@@ -340,6 +340,8 @@ void DownloadTest::charsetDecoding()
     QFETCH(QByteArray, body);
     QFETCH(QString, expected);
 
+    if (contentType.contains("koi8-r") && !QStringDecoder("koi8-r").isValid())
+        QSKIP("this Qt has no koi8-r codec (the Windows build has no ICU)");
     // Over the wire, so the header curl reports is the one that decides.
     server->setResponse("/charset", LoopbackResponse::page(body, contentType));
     CurlPageSource source;
