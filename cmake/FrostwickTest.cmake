@@ -35,3 +35,9 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
 else()
   set(FROSTWICK_TEST_DRIVE "")
 endif()
+
+# A test that cannot run on this platform, listed as skipped with its reason.
+function(frostwick_skipped_test name reason)
+  add_test(NAME ${name} COMMAND /bin/sh -c "echo 'SKIP: ${reason}'; exit 77")
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()

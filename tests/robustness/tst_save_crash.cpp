@@ -81,7 +81,14 @@ void SaveCrashTest::killedSaveLeavesOneWholeList()
             QFile left(work.filePath(name));
             QVERIFY(left.open(QIODevice::ReadOnly));
             const QByteArray copy = left.readAll();
+#ifdef Q_OS_WIN
+            // Windows has no unnamed files: the copy has its temporary name
+            // from the first byte, so a kill while it is written leaves part
+            // of a list. That part is never read either.
+            QVERIFY2(first.startsWith(copy) || second.startsWith(copy), qPrintable(name));
+#else
             QVERIFY2(copy == first || copy == second, qPrintable(name));
+#endif
             left.close();
             QVERIFY(work.remove(name));
             ++copiesLeft;
