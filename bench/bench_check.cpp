@@ -39,6 +39,10 @@ struct Fixture {
         const QByteArray bytes = page.text.toUtf8();
         server.setResponse("/closings/index.html", LoopbackResponse::page(bytes, "text/html; charset=utf-8"));
         address = server.url("/closings/index.html");
+        // The same page from a server that keeps an ETag for it.
+        server.setResponse("/validated/index.html",
+                           LoopbackResponse::page(bytes, "text/html; charset=utf-8").withValidators("\"page-1\""));
+        validatedAddress = server.url("/validated/index.html");
         pageChars = page.text.size();
         pageBytes = bytes.size();
 
@@ -64,6 +68,7 @@ struct Fixture {
 
     LoopbackHttpServer server;
     QString address;
+    QString validatedAddress;
     QStringList watched;
     qsizetype pageChars = 0;
     qsizetype pageBytes = 0;
@@ -184,6 +189,58 @@ void TenReadings(benchmark::State &state)
     }
 }
 BENCHMARK(TenReadings)->Unit(benchmark::kMillisecond);
+
+// A check of ten schools when the page has not changed since the check
+// before: every download asks with the page's ETag and is answered 304, and
+// the reading kept from the last check stands for the page. Also counts the
+// bytes the check received (heads and bodies, as the server sent them).
+void UnchangedCheckOfTenSchools(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    CurlPageSource source;
+    StatusTables tables;
+    SchoolFetcher fetcher(tables, source, f.validatedAddress);
+    Watched list(f.watched);
+    CountingLog log;
+    LiveSettings settings{60, 60};
+    Visible visible;
+    CheckCycle cycle(tables, fetcher, list, log, settings, visible, visible, visible, visible);
+    cycle.runCheck();   // reads the page and learns its ETag
+
+    qint64 received = 0;
+    qint64 checks = 0;
+    for (auto _ : state) {
+        const qint64 before = f.server.bytesSent();
+        cycle.runCheck();
+        received += f.server.bytesSent() - before;
+        ++checks;
+        if (tables.currentStatuses().slotCount() != kWatched || fetcher.pageReadings() != 1) {
+            state.SkipWithError("the unchanged check did not find all ten schools in the one reading");
+            break;
+        }
+    }
+    benchmark::DoNotOptimize(log.entries);
+    state.counters["bytes_received"] = checks ? double(received) / double(checks) : 0.0;
+    state.counters["page_bytes"] = double(f.pageBytes);
+}
+BENCHMARK(UnchangedCheckOfTenSchools)->Unit(benchmark::kMillisecond);
+
+// Its baseline: one download of the page and one reading of it.
+void OneDownloadAndReading(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    CurlPageSource source;
+    for (auto _ : state) {
+        const PageBody body = source.OpenBody(f.address);
+        auto found = PageReading::fromBody(body.bytes, body.contentType).find(f.watched.constLast());
+        if (!found) {
+            state.SkipWithError("the reading did not find its school");
+            return;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(OneDownloadAndReading)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

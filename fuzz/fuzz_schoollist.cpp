@@ -1,7 +1,8 @@
 // The watch-list file reader under arbitrary bytes, with the properties every
 // reading must have: no entry is empty or holds a line break, and writing the
 // entries out and reading them again gives the same entries, so a list the
-// program loaded survives its next save unchanged.
+// program loaded survives its next save unchanged. A line that is not text in
+// the system encoding is written back as the bytes it was read from.
 
 #include "mainwindow/SchoolListFile.h"
 
@@ -14,18 +15,28 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QStringList entries = SchoolListFile::parse(bytes);
+    const SchoolListFile::Content content = SchoolListFile::read(bytes);
+    const QStringList &entries = content.entries;
     for (const QString &entry : entries) {
         if (entry.isEmpty() || entry.contains(u'\r') || entry.contains(u'\n'))
             std::abort();
     }
+    for (auto line = content.eightBitLines.cbegin(); line != content.eightBitLines.cend(); ++line) {
+        if (!entries.contains(line.key()) || !bytes.contains(line.value()))
+            std::abort();
+    }
 
-    const QByteArray written = SchoolListFile::serialise(entries);
+    const QByteArray written = SchoolListFile::serialise(entries, content.eightBitLines);
     if (!written.endsWith(entries.isEmpty() ? QByteArray("\r\n") : QByteArray("\r\n\r\n")))
         std::abort();
-    if (SchoolListFile::parse(written) != entries)
+    for (const QByteArray &line : content.eightBitLines) {
+        if (!written.contains(line + "\r\n"))
+            std::abort();
+    }
+    const SchoolListFile::Content again = SchoolListFile::read(written);
+    if (again.entries != entries || again.eightBitLines != content.eightBitLines)
         std::abort();
-    if (SchoolListFile::serialise(SchoolListFile::parse(written)) != written)
+    if (SchoolListFile::serialise(again.entries, again.eightBitLines) != written)
         std::abort();
     return 0;
 }

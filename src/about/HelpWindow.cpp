@@ -11,6 +11,15 @@
 #include <QLabel>
 #include <QScreen>
 
+namespace {
+
+constexpr int ClientWidth = 8025;
+constexpr int ClientHeight = 2070;
+// Between the text and the window's left and right edges, in twips.
+constexpr int TextMargin = 120;
+
+} // namespace
+
 HelpWindow::HelpWindow(QWidget *parent)
     : QDialog(parent), label(new QLabel(this))
 {
@@ -21,16 +30,17 @@ HelpWindow::HelpWindow(QWidget *parent)
     const qreal dpi = logicalDpi(screen);
 
     // Taller than the window on purpose: the window shows the top of the text.
+    // It keeps a margin from the window's edges, as the other windows' texts do.
     label->setObjectName(QStringLiteral("Label1"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(twipsRect(0, 0, 8055, 5295, dpi));
+    label->setGeometry(twipsRect(TextMargin, TextMargin / 2, ClientWidth - 2 * TextMargin, 5295, dpi));
     label->setText(HelpText::text(ClosingsPageAddress()));
 
     setWindowTitle(HelpText::caption());
     setAccessibleName(windowTitle());
-    setFixedSize(twipsSize(8025, 2070, dpi));
+    setFixedSize(twipsSize(ClientWidth, ClientHeight, dpi));
     // Laid out for an 8-point dialog font; the whole text should show.
     shrinkFontToFit(*this, {label}, 8, 6);
 }

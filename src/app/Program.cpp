@@ -58,6 +58,7 @@ Program::Program(ProgramServices services_)
     connect(mainWindow.get(), &MainWindow::checkNowRequested, this, &Program::checkNow);
     connect(mainWindow.get(), &MainWindow::exitRequested, this, &Program::exitProgram);
     connect(mainWindow.get(), &MainWindow::sendToTrayRequested, this, &Program::sendToTray);
+    connect(&cycle, &CheckCycle::pageSchoolNamesRead, mainWindow.get(), &MainWindow::offerSchoolNames);
     connect(mainWindow.get(), &MainWindow::restoredByUser, this, [this] { trayIcon.windowRestoredByUser(); });
 
     timer.setInterval(1000);
@@ -99,6 +100,14 @@ void Program::checkNow()
 void Program::sendToTray()
 {
     trayIcon.sendToTray();
+}
+
+void Program::bringForward()
+{
+    if (trayIcon.inTray())
+        trayIcon.restoreFromTray();
+    else
+        mainWindow->showNormal();
 }
 
 void Program::exitProgram()

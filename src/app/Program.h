@@ -60,6 +60,9 @@ public slots:
     void checkNow();       // File > Check for Updates
     void exitProgram();    // File > Exit
     void sendToTray();     // Send to System Tray
+    // Another start on this list: the window comes forward, out of the
+    // notification area or from minimised.
+    void bringForward();
 
 signals:
     // The program must end at once (Exit, Yes to the close question): the

@@ -10,6 +10,7 @@
 #include "platform/OnDemandPageSource.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
+#include "platform/ThreadedPageSource.h"
 
 ProgramServices::ProgramServices() = default;
 ProgramServices::ProgramServices(ProgramServices &&) noexcept = default;
@@ -23,7 +24,7 @@ ProgramServices ProgramServices::real(ProgramServices s)
     if (!s.pump)
         s.pump = std::make_unique<QtEventPump>();
     if (!s.pages)
-        s.pages = std::make_unique<OnDemandPageSource>();
+        s.pages = std::make_unique<ThreadedPageSource>(std::make_unique<OnDemandPageSource>());
     if (!s.trayIcon)
         s.trayIcon = std::make_unique<QtTrayIcon>(ProgramIcon::icon());
     if (!s.player)

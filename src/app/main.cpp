@@ -1,9 +1,13 @@
 #include "app/Program.h"
+#include "app/SingleCopy.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/RunEntryCommand.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -20,8 +24,22 @@ int main(int argc, char *argv[])
     if (const auto folder = RunEntryCommand::folder(QCoreApplication::arguments()))
         QDir::setCurrent(*folder);
 
+    // Schools.txt lies in the current folder: one copy per folder.
+    SingleCopy copy(QDir::currentPath(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    switch (copy.claim()) {
+    case SingleCopy::Claim::Handed:
+        return 0;
+    case SingleCopy::Claim::NotAnswering:
+        std::fprintf(stderr, "Frostwick already runs on the list in this folder, but does not answer.\n");
+        return 1;
+    case SingleCopy::Claim::First:
+    case SingleCopy::Claim::Unguarded:
+        break;
+    }
+
     Program program;
     QObject::connect(&program, &Program::ending, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&copy, &SingleCopy::raiseRequested, &program, &Program::bringForward);
     if (!program.start())
         return 1;
     if (!program.tray().inTray())

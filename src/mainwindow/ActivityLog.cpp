@@ -16,6 +16,9 @@ ActivityLog::ActivityLog(const Clock &clock, QWidget *parent)
     // Read-only, yet a keyboard or screen-reader user can still move through
     // the text and copy from it.
     setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    // Keyboard selection keeps a text cursor, but a blinking caret in a log
+    // nobody types into only suggests that one could.
+    setCursorWidth(0);
     setFocusPolicy(Qt::StrongFocus);
     setTabChangesFocus(true);
     setAccessibleName(tr("Activity log"));

@@ -4,6 +4,7 @@
 #include "about/HelpWindow.h"
 #include "mainwindow/ActivityLog.h"
 #include "mainwindow/MainWindowLayout.h"
+#include "mainwindow/SchoolNameCompletion.h"
 #include "mainwindow/WatchListBinding.h"
 #include "settings/OptionsDialog.h"
 #include "settings/StartupOption.h"
@@ -45,7 +46,14 @@ void MainWindow::present(WatchList &watchList, StartupOption &startup, OptionsMo
 {
     options = &optionsModel;
     schoolsBinding = new WatchListBinding(watchList, *schoolList, *schoolEdit, *addButton, *removeButton, messages, this);
+    schoolNames = new SchoolNameCompletion(*schoolEdit, this);
     bindStartupBox(startup);
+}
+
+void MainWindow::offerSchoolNames(const QStringList &names)
+{
+    if (schoolNames)
+        schoolNames->setNames(names);
 }
 
 QWidget *MainWindow::buildControls()

@@ -16,6 +16,7 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class SchoolNameCompletion;
 class StartupOption;
 class WatchList;
 class WatchListBinding;
@@ -43,6 +44,10 @@ public:
     bool saveListBeforeExit();
 
     ActivityLog &activityLog() { return *logView; }
+
+    // The school names of the page a check has just read, offered while the
+    // user types a school's name.
+    void offerSchoolNames(const QStringList &names);
 
     // TrayWindow
     QString caption() const override;
@@ -81,6 +86,7 @@ private:
     QPushButton *removeButton = nullptr;
     QCheckBox *startupBox = nullptr;
     WatchListBinding *schoolsBinding = nullptr;
+    SchoolNameCompletion *schoolNames = nullptr;
 
     QPointer<OptionsDialog> optionsWindow;
     QPointer<QWidget> aboutWindow;

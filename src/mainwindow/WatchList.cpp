@@ -4,6 +4,8 @@
 #include "monitor/DetailLines.h"
 #include "monitor/StatusTables.h"
 
+#include <utility>
+
 WatchList::WatchList(SchoolListStore &store, const StatusTables &tables, LogSink &log, QObject *parent)
     : QObject(parent), store(store), tables(tables), log(log)
 {
@@ -23,8 +25,11 @@ bool WatchList::loadSchoolList()
 
 bool WatchList::saveSchoolList()
 {
-    if (store.save(entries))
+    if (store.save(entries)) {
+        if (store.lastSaveInPlace() && !std::exchange(inPlaceTold, true))
+            log.logEntry({{LogColour::Red, SavedInPlaceText}});
         return true;
+    }
     log.logEntry({{LogColour::Red, SaveFailedText}});
     emit saveFailed();
     return false;

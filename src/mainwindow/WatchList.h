@@ -20,6 +20,9 @@ public:
     static inline const QString HintText = QStringLiteral("Type a School to Monitor Here!");
     static inline const QString AlreadyAddedText = QStringLiteral("School Already Added!");
     static inline const QString SaveFailedText = QStringLiteral("Could not save the school list to Schools.txt.");
+    static inline const QString SavedInPlaceText = QStringLiteral(
+        "The folder of Schools.txt allows no new file, so the list is rewritten in place: "
+        "a crash while it is being saved could damage it.");
     static inline const QString LoadErrorText = QStringLiteral("Error loading school list.");
     static inline const QString LoadErrorTitle = QStringLiteral("Error");
 
@@ -39,7 +42,8 @@ public:
     bool loadSchoolList();
 
     // Stores the entries. On failure the list keeps every edit, a red line
-    // says so in the log and saveFailed() is emitted.
+    // says so in the log and saveFailed() is emitted. The first save of a run
+    // that had to rewrite the file in place says so once in the log.
     bool saveSchoolList();
 
     // What the user does.
@@ -69,4 +73,5 @@ private:
     QStringList entries;
     int selected = -1;
     QString typed = HintText;
+    bool inPlaceTold = false;
 };

@@ -87,6 +87,9 @@ void CheckCycle::runOwedChecks(Kind first)
         timedOwed = false;
         menuOwed = false;
     }
+    // The names come from the reading the check made, before it goes.
+    if (std::optional<QStringList> names = fetcher.pageSchoolNames())
+        emit pageSchoolNamesRead(*names);
     // The check is over, and so is any that was owed: its page-sized buffers
     // go back to the system instead of holding the idle program at its peak
     // size. (Only the outermost request gets here; one that arrives while a
@@ -115,6 +118,7 @@ bool CheckCycle::entryAt(int position, QString &entry) const
 
 void CheckCycle::fetchAll()
 {
+    fetcher.beginCheck();
     const int count = watchList.count();
     QString entry;
     for (int i = 0; i < count; ++i) {
@@ -139,7 +143,10 @@ void CheckCycle::report(const QString &entry)
     const qint32 k = tables.findKnown(entry);
 
     if (c == -1) {
-        if (k == -1) {
+        // A page that could not be had says nothing about the school: what
+        // the user was last told stands, and the next good page is compared
+        // with it.
+        if (k == -1 || fetcher.downloadFailed(entry)) {
             log.logEntry(one(LogColour::Red,
                              QStringLiteral("No information available at this time for ") + entry
                                  + QLatin1Char('.')));

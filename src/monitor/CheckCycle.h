@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class AlertOptions;
 class LogSink;
@@ -18,6 +19,11 @@ struct LiveSettings;
 // The periodic check: refreshes every watched school's posted entry, compares
 // it with what the user was last told, logs the verdict and, while the window
 // sits in the tray, raises the alerts.
+//
+// A school whose page could not be downloaded in this check has no posted
+// entry, but that is not news: it gets "no information", and what the user
+// was told about it stands. Only a page that arrived without the school makes
+// it "no longer posted".
 //
 // Requests that arrive while a check runs. The pause after a balloon handles
 // window events, so timer ticks and the menu command can reach the cycle in
@@ -47,6 +53,11 @@ public:
     // The program is ending while a check may be pausing inside it: the
     // running check stops at its next step and nothing owed runs after it.
     void abandon();
+
+signals:
+    // A check has read the page: the names of the schools it lists, for
+    // choosing one to watch. Not emitted when no page was read.
+    void pageSchoolNamesRead(const QStringList &names);
 
 public slots:
     // The check timer's tick: a timed check runs on the tick after

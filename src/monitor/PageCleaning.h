@@ -42,6 +42,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace PageCleaning {
 
@@ -214,28 +215,51 @@ Ch *putLineBreak(Ch *out)
     return out + 2;
 }
 
+// The replacement that starts a school's entry: the line after its line
+// break is the school's name.
+inline constexpr int NameOpening = 12;   // <div class="large">
+
 // The replacements exactly as they are defined, one after another, each
 // replacing every occurrence from left to right; for the rare undecided runs.
+// `nameBreaks`, when given, receives where in the result the line breaks of
+// the name opening lie. A later pass never touches them: no pattern holds a
+// CR or an LF, so only their offsets move.
 template <class Ch>
-std::basic_string<Ch> cleanLiterally(const Ch *text, qsizetype size)
+std::basic_string<Ch> cleanLiterally(const Ch *text, qsizetype size, std::vector<size_t> *nameBreaks = nullptr)
 {
     std::basic_string<Ch> result(text, size_t(size));
-    for (const Replacement &r : Replacements) {
+    std::vector<size_t> marks;
+    for (int index = 0; index < int(Replacements.size()); ++index) {
+        const Replacement &r = Replacements[index];
         const std::basic_string<Ch> find(r.find.begin(), r.find.end());
         const std::basic_string<Ch> with = r.lineBreak ? std::basic_string<Ch>{Ch('\r'), Ch('\n')}
                                                        : std::basic_string<Ch>();
         std::basic_string<Ch> replaced;
+        std::vector<size_t> moved;
+        size_t mark = 0;
+        // Marks in [from, to) keep their place relative to the text copied.
+        auto carryMarks = [&](size_t from, size_t to) {
+            for (; mark < marks.size() && marks[mark] < to; ++mark)
+                moved.push_back(replaced.size() + (marks[mark] - from));
+        };
         size_t from = 0;
         for (size_t at = result.find(find); at != std::basic_string<Ch>::npos; at = result.find(find, from)) {
+            carryMarks(from, at);
             replaced.append(result, from, at - from);
+            if (index == NameOpening && nameBreaks)
+                moved.push_back(replaced.size());
             replaced += with;
             from = at + find.size();
         }
         if (from == 0)
             continue;
+        carryMarks(from, std::basic_string<Ch>::npos);
         replaced.append(result, from, std::basic_string<Ch>::npos);
         result = std::move(replaced);
+        marks = std::move(moved);
     }
+    if (nameBreaks)
+        *nameBreaks = std::move(marks);
     return result;
 }
 
@@ -245,7 +269,9 @@ std::basic_string<Ch> cleanLiterally(const Ch *text, qsizetype size)
 // end; it is called with ever larger `from`, over consecutive ranges that
 // together cover every unit of the text other than the segments' opening
 // '<'s, each exactly once, so a scanner can look at every unit in passing.
-// `scan.copy(out, from, count)` copies units of the text.
+// `scan.copy(out, from, count)` copies units of the text;
+// `scan.nameLine(start)` is told where, in the output, each line opened by
+// the name opening begins.
 template <class Ch, class Scanner>
 Ch *clean(const Ch *const begin, const Ch *const end, Ch *out, Scanner &scan)
 {
@@ -260,8 +286,11 @@ Ch *clean(const Ch *const begin, const Ch *const end, Ch *out, Scanner &scan)
             break;
         case SegmentKind::Pattern: {
             const Replacement &r = Replacements[segment.pattern];
-            if (r.lineBreak)
+            if (r.lineBreak) {
                 out = putLineBreak(out);
+                if (segment.pattern == NameOpening)
+                    scan.nameLine(out);
+            }
             const Ch *rest = position + r.find.size();
             out = scan.copy(out, rest, segmentEnd - rest);
             break;
@@ -273,7 +302,10 @@ Ch *clean(const Ch *const begin, const Ch *const end, Ch *out, Scanner &scan)
                 if (isBarrier(classify(start, segmentEnd - start)))
                     break;
             }
-            const std::basic_string<Ch> run = cleanLiterally(position, segmentEnd - position);
+            std::vector<size_t> nameBreaks;
+            const std::basic_string<Ch> run = cleanLiterally(position, segmentEnd - position, &nameBreaks);
+            for (const size_t at : nameBreaks)
+                scan.nameLine(out + at + 2);
             out = put(out, run.data(), qsizetype(run.size()));
             break;
         }

@@ -4,6 +4,7 @@
 #include "monitor/PageLines.h"
 #include "platform/HttpText.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 #include <bit>
@@ -67,10 +68,13 @@ class ByteScanner {
 public:
     static constexpr qsizetype Padding = 16;
 
-    ByteScanner(const char *begin, const char *end, char *outEnd, bool checkUtf8)
-        : begin(begin), end(end), outEnd(outEnd), checking(checkUtf8)
+    ByteScanner(const char *begin, const char *end, char *outBegin, char *outEnd, bool checkUtf8,
+                std::vector<qsizetype> &nameStarts)
+        : begin(begin), end(end), outBegin(outBegin), outEnd(outEnd), checking(checkUtf8), nameStarts(nameStarts)
     {
     }
+
+    void nameLine(const char *start) { nameStarts.push_back(start - outBegin); }
 
     const char *nextOpen(const char *from)
     {
@@ -151,8 +155,10 @@ private:
 
     const char *begin;
     const char *end;
+    const char *outBegin;
     char *outEnd;
     bool checking;
+    std::vector<qsizetype> &nameStarts;
     bool valid = true;
 #ifdef FROSTWICK_READING_SSE2
     // Where the current block starts; before the first call, the one before
@@ -173,7 +179,14 @@ struct TextScanner {
     {
         return PageCleaning::put(out, from, count);
     }
+    void nameLine(const char16_t *start)
+    {
+        if (nameStarts)
+            nameStarts->push_back(start - outBegin);
+    }
     const char16_t *end;
+    const char16_t *outBegin;
+    std::vector<qsizetype> *nameStarts;
 };
 
 bool hasUnpairedSurrogate(QStringView text)
@@ -211,8 +224,9 @@ bool PageReading::cleanBytes(QByteArrayView body, bool checkUtf8)
     // Every replacement is shorter than what it replaces, so the body's own
     // length is always enough room, plus the scanner's padding.
     bytes = QByteArray(body.size() + ByteScanner::Padding, Qt::Uninitialized);
+    nameStarts.clear();
     const char *begin = body.data();
-    ByteScanner scanner(begin, begin + body.size(), bytes.data() + bytes.size(), checkUtf8);
+    ByteScanner scanner(begin, begin + body.size(), bytes.data(), bytes.data() + bytes.size(), checkUtf8, nameStarts);
     const char *end = PageCleaning::clean(begin, begin + body.size(), bytes.data(), scanner);
     bytes.truncate(end - bytes.constData());
     return scanner.validUtf8();
@@ -254,17 +268,17 @@ PageReading PageReading::fromText(QStringView page)
 {
     PageReading reading;
     reading.textForm = Form::Utf16;
-    cleanText(page, reading.text);
+    cleanText(page, reading.text, &reading.nameStarts);
     reading.text.squeeze();
     reading.searchFrom = searchStart(viewOf(QStringView(reading.text)));
     return reading;
 }
 
-void PageReading::cleanText(QStringView page, QString &out)
+void PageReading::cleanText(QStringView page, QString &out, std::vector<qsizetype> *nameStarts)
 {
     out.resize(page.size());
     const char16_t *begin = page.utf16();
-    TextScanner scanner{begin + page.size()};
+    TextScanner scanner{begin + page.size(), reinterpret_cast<const char16_t *>(out.constData()), nameStarts};
     char16_t *written = PageCleaning::clean(begin, begin + page.size(),
                                             reinterpret_cast<char16_t *>(out.data()), scanner);
     out.truncate(written - reinterpret_cast<const char16_t *>(out.constData()));
@@ -324,6 +338,30 @@ std::optional<SchoolStatus> PageReading::find(QStringView name) const
     if (start == PageLines::NotFound)
         return std::nullopt;
     return entryAt(cleaned, start, name, [&](qsizetype b, qsizetype e) { return decodeLine(b, e); });
+}
+
+QStringList PageReading::schoolNames() const
+{
+    QStringList names;
+    if (searchFrom == PageLines::NotFound)
+        return names;
+    QSet<QString> seen;
+    for (const qsizetype start : nameStarts) {
+        if (start < searchFrom)
+            continue;   // before the list of entries, or on the line right after its anchor
+        QString name;
+        if (textForm == Form::Utf16) {
+            const qsizetype end = PageLines::lineEnd(viewOf(QStringView(text)), start);
+            name = text.sliced(start, end - start);
+        } else {
+            name = decodeLine(start, PageLines::lineEnd(viewOf(bytes), start));
+        }
+        if (!name.isEmpty() && !seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    }
+    return names;
 }
 
 QString PageReading::cleanedText() const

@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 // One reading of the closings page: its text after the sixteen tag
 // replacements, held once, and where the search for a school starts (two
@@ -39,6 +41,13 @@ public:
     // page has no anchor), or nothing when no line matches.
     std::optional<SchoolStatus> find(QStringView name) const;
 
+    // The names of the schools the page lists, in page order, each once: the
+    // lines that the entry's opening markup (<div class="large">) starts, from
+    // where find starts searching on. Each is the line exactly as find
+    // compares it, so every name here finds its entry. Town, status and time
+    // lines are not names, nor is anything above the list of entries.
+    QStringList schoolNames() const;
+
     Form form() const { return textForm; }
     // The cleaned text as this reading keeps it, in the units of its form.
     qsizetype heldBytes() const { return bytes.size() + text.size() * qsizetype(sizeof(QChar)); }
@@ -49,8 +58,9 @@ public:
     //
     // The text after the sixteen tag replacements, written into `out`. The
     // result is the same as applying them one after another with
-    // QString::replace, in their order.
-    static void cleanText(QStringView page, QString &out);
+    // QString::replace, in their order. `nameStarts`, when given, receives
+    // where in `out` the lines opened by a school's name markup begin.
+    static void cleanText(QStringView page, QString &out, std::vector<qsizetype> *nameStarts = nullptr);
     // The search of find over text that is already clean.
     static std::optional<SchoolStatus> findInCleanText(QStringView cleaned, QStringView name);
     // Every run of two spaces becomes one, in a single left-to-right pass:
@@ -67,4 +77,6 @@ private:
     QString text;       // Utf16
     // Start of the line two below the anchor, or -1 when the page ends first.
     qsizetype searchFrom = -1;
+    // Where the lines opened by <div class="large"> start, in page order.
+    std::vector<qsizetype> nameStarts;
 };

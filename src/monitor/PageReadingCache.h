@@ -17,6 +17,9 @@ public:
     // The reading of `body`; valid until the next call or release().
     const PageReading &read(const QByteArray &body, const QByteArray &contentType);
 
+    // The reading made last, until release(); null when there is none.
+    const PageReading *lastReading() const { return held ? &last : nullptr; }
+
     // Forgets the reading and the body it came from. True when there was one.
     bool release();
 

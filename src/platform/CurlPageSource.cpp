@@ -34,6 +34,38 @@ bool startsWithNoCase(const char *data, std::size_t length, const char *prefix)
     return length >= n && qstrnicmp(data, prefix, n) == 0;
 }
 
+// The value of a header line whose name (and colon) takes `nameLength` bytes,
+// without the surrounding white space and line end.
+QByteArray headerValue(const char *data, std::size_t length, std::size_t nameLength)
+{
+    return QByteArray(data + nameLength, qsizetype(length - nameLength)).trimmed();
+}
+
+long responseCode(CURL *easy)
+{
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+// The request headers asking for a 304 when the page has not changed, or
+// null when there is nothing to ask with. Owned by the caller.
+curl_slist *conditionalHeaders(const PageValidators &held)
+{
+    curl_slist *list = nullptr;
+    if (!held.etag.isEmpty())
+        list = curl_slist_append(list, ("If-None-Match: " + held.etag).constData());
+    if (!held.lastModified.isEmpty())
+        list = curl_slist_append(list, ("If-Modified-Since: " + held.lastModified).constData());
+    return list;
+}
+
+// Header values go into a request line: nothing that could end it early.
+bool safeHeaderValue(const QByteArray &value)
+{
+    return !value.contains('\r') && !value.contains('\n') && !value.contains('\0');
+}
+
 } // namespace
 
 struct CurlPageSource::Transfer {
@@ -43,13 +75,15 @@ struct CurlPageSource::Transfer {
     bool checkedStatus = false;
     bool badStatus = false;
     bool tooLarge = false;
+    PageValidators validators = {};
 
     // Redirects and interim answers each start with a status line; only the
-    // last response's body is the page.
+    // last response's body and validators are the page's.
     void startResponse()
     {
         body.clear();
         checkedStatus = false;
+        validators = {};
     }
 };
 
@@ -111,6 +145,10 @@ std::size_t CurlPageSource::onHeader(char *data, std::size_t size, std::size_t c
     const std::size_t length = size * count;
     if (startsWithNoCase(data, length, "HTTP/")) {
         t->startResponse();
+    } else if (startsWithNoCase(data, length, "etag:")) {
+        t->validators.etag = headerValue(data, length, 5);
+    } else if (startsWithNoCase(data, length, "last-modified:")) {
+        t->validators.lastModified = headerValue(data, length, 14);
     } else if (startsWithNoCase(data, length, "content-length:") && statusAcceptable(t->easy)) {
         // A sane announced length sizes the buffer once; a lying one only
         // costs a reallocation, the cap is enforced as the bytes arrive.
@@ -196,33 +234,61 @@ QString CurlPageSource::OpenURL(const QString &address)
 
 PageBody CurlPageSource::OpenBody(const QString &address)
 {
+    return OpenBodyIfChanged(address, {});
+}
+
+PageBody CurlPageSource::OpenBodyIfChanged(const QString &address, const PageValidators &held)
+{
     CURL *h = handleOf(easy);
     if (!h) {
         failure = DownloadFailure::Other;
         return {};
     }
+    PageValidators asked;
+    if (safeHeaderValue(held.etag))
+        asked.etag = held.etag;
+    if (safeHeaderValue(held.lastModified))
+        asked.lastModified = held.lastModified;
+    curl_slist *conditions = conditionalHeaders(asked);
+
     Transfer transfer{h, limitsInUse.maxBodyBytes, {}};
     const QByteArray url = address.toUtf8();
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, conditions);
 
     const CURLcode rc = curl_easy_perform(h);
 
     // The handle outlives this call; leave it pointing at nothing of ours.
     curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(conditions);
 
+    // A 304 is an answer only to a question asked; unasked, it is no page.
+    const bool notModified = rc == CURLE_OK && conditions && !isFileScheme(h) && responseCode(h) == 304;
     if (transfer.tooLarge)
         failure = DownloadFailure::TooLarge;
-    else if (transfer.badStatus || (rc == CURLE_OK && !statusAcceptable(h)))
+    else if (!notModified && (transfer.badStatus || (rc == CURLE_OK && !statusAcceptable(h))))
         failure = DownloadFailure::HttpStatus;
     else
         failure = classify(rc);
-    if (failure != DownloadFailure::None)
-        return {};
+    if (failure != DownloadFailure::None) {
+        PageBody failed;
+        failed.serverUnreachable = failure == DownloadFailure::CannotConnect || failure == DownloadFailure::TimedOut;
+        return failed;
+    }
 
-    const char *contentType = nullptr;
-    curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
-    return {true, std::move(transfer.body), contentType ? QByteArray(contentType) : QByteArray()};
+    PageBody body;
+    body.ok = true;
+    body.notModified = notModified;
+    body.validators = notModified ? asked : transfer.validators;
+    if (!notModified) {
+        const char *contentType = nullptr;
+        curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
+        body.bytes = std::move(transfer.body);
+        body.contentType = contentType ? QByteArray(contentType) : QByteArray();
+    }
+    return body;
 }

@@ -58,6 +58,10 @@ public:
     QString OpenURL(const QString &address) override;
     // The same download, its body as the server sent it (after gzip/deflate).
     PageBody OpenBody(const QString &address) override;
+    // Sends If-None-Match / If-Modified-Since for the validators held; a 304
+    // then comes back as notModified. A 304 to a request without them is an
+    // HTTP status failure.
+    PageBody OpenBodyIfChanged(const QString &address, const PageValidators &held) override;
 
     DownloadFailure lastFailure() const { return failure; }
     const DownloadLimits &limits() const { return limitsInUse; }

@@ -21,3 +21,9 @@ PageBody OnDemandPageSource::OpenBody(const QString &address)
     PageSource *download = source.get();
     return download ? download->OpenBody(address) : PageBody();
 }
+
+PageBody OnDemandPageSource::OpenBodyIfChanged(const QString &address, const PageValidators &held)
+{
+    PageSource *download = source.get();
+    return download ? download->OpenBodyIfChanged(address, held) : PageBody();
+}

@@ -15,6 +15,7 @@ public:
 
     QString OpenURL(const QString &address) override;
     PageBody OpenBody(const QString &address) override;
+    PageBody OpenBodyIfChanged(const QString &address, const PageValidators &held) override;
 
     // Whether the module has been loaded and made its download.
     bool loaded() const { return source.made() != nullptr; }

@@ -3,12 +3,30 @@
 #include <QByteArray>
 #include <QString>
 
+// What the caller already holds of a page, so the server can answer "not
+// modified" instead of sending it again. Empty fields are not sent.
+struct PageValidators {
+    QByteArray etag;           // sent as If-None-Match
+    QByteArray lastModified;   // sent as If-Modified-Since
+
+    bool isEmpty() const { return etag.isEmpty() && lastModified.isEmpty(); }
+};
+
 // A downloaded body as it came, with the Content-Type it came with (empty
 // when there was none, as for a file: address).
 struct PageBody {
     bool ok = false;   // false on any failure; the bytes are empty then
     QByteArray bytes;
     QByteArray contentType;
+    // A failure that says the server is not there at all (no connection, the
+    // connection time-out, a server that accepts and then stalls), as opposed
+    // to one that it answered badly.
+    bool serverUnreachable = false;
+    // The server answered 304 to the validators sent: the page is the one the
+    // caller holds. ok is true, the bytes are empty.
+    bool notModified = false;
+    // The validators of this answer, for asking about the page next time.
+    PageValidators validators = {};
 };
 
 // A blocking download of one address, returning the whole body as text.
@@ -26,6 +44,18 @@ public:
     virtual PageBody OpenBody(const QString &address)
     {
         const QString text = OpenURL(address);
-        return {!text.isEmpty(), text.toUtf8(), QByteArrayLiteral("text/html; charset=utf-8")};
+        PageBody body;
+        body.ok = !text.isEmpty();
+        body.bytes = text.toUtf8();
+        body.contentType = QByteArrayLiteral("text/html; charset=utf-8");
+        return body;
+    }
+
+    // The same download, asking the server to answer 304 when the page still
+    // has these validators. A source that cannot ask downloads the page.
+    virtual PageBody OpenBodyIfChanged(const QString &address, const PageValidators &held)
+    {
+        Q_UNUSED(held);
+        return OpenBody(address);
     }
 };

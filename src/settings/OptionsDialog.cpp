@@ -19,9 +19,13 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qreal SmallestPoints = 6.0;
+// Between a frame's top line and the first control inside it, in twips.
+constexpr int FrameInsideMargin = 45;
 
 void fitLabel(QLabel *label)
 {
@@ -40,15 +44,19 @@ public:
         setAccessibleName(caption);
     }
 
-    // After the box has its place: wrap (and if need be shrink) the caption to fit.
-    void fitCaption()
+    // After the box has its place: the font in which the caption, wrapped,
+    // fits it.
+    QFont fittingFont() const
     {
-        const int textWidth = width() - style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)
-            - style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this) - 2;
-        if (textWidth <= 0)
-            return;
-        setFont(fontForText(parentWidget()->font(), caption, QSize(textWidth, height()), SmallestPoints));
-        setText(wrapped(textWidth));
+        return fontForText(parentWidget()->font(), caption, QSize(textWidth(), height()), SmallestPoints);
+    }
+
+    // Wraps the caption in `font` to the box's width.
+    void showCaptionIn(const QFont &font)
+    {
+        setFont(font);
+        if (textWidth() > 0)
+            setText(wrapped(textWidth()));
     }
 
 protected:
@@ -58,6 +66,12 @@ protected:
     }
 
 private:
+    int textWidth() const
+    {
+        return width() - style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)
+            - style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this) - 2;
+    }
+
     QString wrapped(int textWidth) const
     {
         QTextLayout layout(caption, font());
@@ -76,6 +90,38 @@ private:
 
     QString caption;
 };
+
+// The two boxes sit side by side in one frame: their captions share the font
+// the tighter one needs, rather than each shrinking on its own.
+void fitCheckBoxes(std::initializer_list<OptionCheckBox *> boxes)
+{
+    QFont shared = (*boxes.begin())->fittingFont();
+    for (OptionCheckBox *box : boxes) {
+        const QFont needed = box->fittingFont();
+        if (needed.pointSizeF() < shared.pointSizeF())
+            shared = needed;
+    }
+    for (OptionCheckBox *box : boxes)
+        box->showCaptionIn(shared);
+}
+
+// The positions inside a frame were drawn for a caption that takes less room
+// than the style's: where the first control would touch the frame's top, all
+// of them move down together, so that they keep their places to each other.
+void keepBelowCaption(QGroupBox *frame, int margin)
+{
+    const QList<QWidget *> inside = frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    if (inside.isEmpty())
+        return;
+    int top = inside.first()->y();
+    for (const QWidget *widget : inside)
+        top = std::min(top, widget->y());
+    const int shift = frame->contentsRect().top() + margin - top;
+    if (shift <= 0)
+        return;
+    for (QWidget *widget : inside)
+        widget->move(widget->x(), widget->y() + shift);
+}
 
 void setTextColour(QWidget *widget, QColor colour)
 {
@@ -220,10 +266,11 @@ void OptionsDialog::placeControls()
     };
     for (const Placement &p : placements)
         p.widget->setGeometry(twipsRect(p.left, p.top, p.width, p.height, dpi));
+    for (QGroupBox *frame : {alertFrame, programFrame, musicFrame})
+        keepBelowCaption(frame, twipsToPixels(FrameInsideMargin, dpi));
     for (QLabel *label : {label1, label2, label3, label4})
         fitLabel(label);
-    static_cast<OptionCheckBox *>(showPopupBox)->fitCaption();
-    static_cast<OptionCheckBox *>(playSongBox)->fitCaption();
+    fitCheckBoxes({static_cast<OptionCheckBox *>(showPopupBox), static_cast<OptionCheckBox *>(playSongBox)});
 }
 
 void OptionsDialog::setUpKeyboardOrder()

@@ -271,12 +271,13 @@ void AboutWidgetsTest::helpWindowShowsTheAddressInEffect()
     QVERIFY(label);
     QCOMPARE(label->text(), HelpText::text(address));
     QVERIFY(label->text().contains(QStringLiteral("1. Please go to ") + address + QStringLiteral(" and find")));
-    QCOMPARE(label->geometry(), twips(0, 0, 8055, 5295));
+    // Inside a margin from the window's edges.
+    QCOMPARE(label->geometry(), twips(120, 60, 8025 - 2 * 120, 5295));
     QVERIFY(label->wordWrap());
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
     // The label is taller than the window; all of the text shows in the window.
-    QVERIFY(label->heightForWidth(label->width()) <= help->height());
+    QVERIFY(label->heightForWidth(label->width()) <= help->height() - label->y());
 
     help->close();
     QTRY_VERIFY(help.isNull());

@@ -22,7 +22,11 @@ pactl info >/dev/null 2>&1 || missing "the sound server at PULSE_SERVER=$PULSE_S
 # On drive C: Wine's Media Foundation mangles file:///Z:/ addresses.
 dir=$(mktemp -d "$WINEPREFIX/drive_c/song.XXXXXX")
 pid=""
-cleanup() { [[ -n $pid ]] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"; }
+cleanup() {
+  if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$dir"
+}
 trap cleanup EXIT
 # Twenty seconds of tone: far longer than the song length, so only the stop
 # timer can end the stream in time.

@@ -15,7 +15,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +80,11 @@ private slots:
     void unwritableListEndsTheProgram();
     void optionsOpenWithoutBlocking();
     void restoringFromTheTaskbarWithoutATray();
+    void anotherStartBringsTheWindowForward_data();
+    void anotherStartBringsTheWindowForward();
+    void schoolBoxOffersThePageNames_data();
+    void schoolBoxOffersThePageNames();
+    void chosenNameMatchesExactly();
     void exitDuringABalloonPauseEndsTheCheck();
 };
 
@@ -345,6 +352,113 @@ void MainWindowTest::restoringFromTheTaskbarWithoutATray()
     w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
     QVERIFY(!p.tray().inTray());
     QCOMPARE(run.area->kinds().last(), RecordingTrayIcon::Hide);
+}
+
+// What a second start on the same list asks of the running copy.
+void MainWindowTest::anotherStartBringsTheWindowForward_data()
+{
+    QTest::addColumn<bool>("trayAvailable");
+    QTest::addColumn<bool>("sentToTray");
+    QTest::newRow("hidden in the notification area") << true << true;
+    QTest::newRow("minimised, no notification area") << false << true;
+    QTest::newRow("minimised by the user") << true << false;
+}
+
+void MainWindowTest::anotherStartBringsTheWindowForward()
+{
+    QFETCH(bool, trayAvailable);
+    QFETCH(bool, sentToTray);
+    Run run;
+    Program &p = run.make(trayAvailable);
+    MainWindow &w = p.window();
+    QVERIFY(p.start());
+    w.show();
+    if (sentToTray)
+        p.sendToTray();
+    else
+        w.showMinimized();
+
+    p.bringForward();
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.isMinimized());
+    QVERIFY(!p.tray().inTray());
+    if (sentToTray)
+        QCOMPARE(run.area->kinds().last(), RecordingTrayIcon::Hide);
+}
+
+const QString NamesPage = QStringLiteral(
+    "<html><div class=\"large\">Weather Desk</div>\r\n<a name=\"A\">A</a> &nbsp; TOP</a>\r\n\r\n"
+    "<div class=\"large\">Lincoln Elementary</div><div class=\"small\">Riverton</div>"
+    "<div class=\"medium\">Closed</div><div class=\"small\">6:05 AM</div>\r\n"
+    "<div class=\"large\">St. Mary&#39;s School</div><div class=\"small\">Lincoln Park</div>"
+    "<div class=\"medium\">Delayed</div><div class=\"small\">6:10 AM</div>\r\n</html>\r\n");
+
+void MainWindowTest::schoolBoxOffersThePageNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("offers");
+    QTest::newRow("start of a name") << QStringLiteral("linc") << QStringList{"Lincoln Elementary"};
+    QTest::newRow("inside a name, any case") << QStringLiteral("MARY") << QStringList{"St. Mary&#39;s School"};
+    QTest::newRow("in two names") << QStringLiteral("l") << QStringList{"Lincoln Elementary", "St. Mary&#39;s School"};
+    QTest::newRow("a town is not a name") << QStringLiteral("Park") << QStringList{};
+    QTest::newRow("nor a status") << QStringLiteral("Closed") << QStringList{};
+    QTest::newRow("nor what comes before the list") << QStringLiteral("Weather") << QStringList{};
+}
+
+void MainWindowTest::schoolBoxOffersThePageNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, offers);
+    Run run;
+    QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Riverton High\r\n\r\n"));
+    Program &p = run.make();
+    QVERIFY(p.start());
+    auto *box = p.window().findChild<QLineEdit *>(QStringLiteral("txtSchool"));
+    QVERIFY(box && box->completer());
+    QCOMPARE(box->completer()->model()->rowCount(), 0);   // nothing before a check has read the page
+
+    run.pages->page = NamesPage;
+    p.checkNow();
+    QCompleter &completer = *box->completer();
+    completer.setCompletionPrefix(typed);
+    QStringList shown;
+    for (int row = 0; row < completer.completionModel()->rowCount(); ++row)
+        shown.append(completer.completionModel()->index(row, 0).data().toString());
+    QCOMPARE(shown, offers);
+    QCOMPARE(completer.popup()->accessibleName(), QStringLiteral("School names on the page"));
+    QCOMPARE(box->text(), QStringLiteral("Type a School to Monitor Here!"));   // the hint stays
+}
+
+// The name chosen is the page's line, entity and all, so
+// the exact match finds it.
+void MainWindowTest::chosenNameMatchesExactly()
+{
+    Run run;
+    QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Riverton High\r\n\r\n"));
+    Program &p = run.make();
+    QVERIFY(p.start());
+    p.window().show();
+    p.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.window()));
+    run.pages->page = NamesPage;
+    p.checkNow();
+    auto *box = p.window().findChild<QLineEdit *>(QStringLiteral("txtSchool"));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->text(), QString());
+    QTest::keyClicks(box, QStringLiteral("mary"));
+    QCompleter &completer = *box->completer();
+    QAbstractItemView &popup = *completer.popup();
+    QTRY_VERIFY(popup.isVisible());
+    QCOMPARE(popup.model()->rowCount(), 1);
+    QTest::mouseClick(popup.viewport(), Qt::LeftButton, {}, popup.visualRect(popup.model()->index(0, 0)).center());
+    QCOMPARE(box->text(), QStringLiteral("St. Mary&#39;s School"));
+    QTest::mouseClick(p.window().findChild<QPushButton *>(QStringLiteral("AddSchool")), Qt::LeftButton);
+    QCOMPARE(readBytes(QStringLiteral("Schools.txt")), QByteArray("Riverton High\r\nSt. Mary&#39;s School\r\n\r\n"));
+
+    p.checkNow();
+    QVERIFY2(run.logText().contains(QStringLiteral("] School Name: St. Mary&#39;s School\n")), qPrintable(run.logText()));
+    QVERIFY(run.logText().contains(QStringLiteral("] School Status: Delayed\n")));
 }
 
 void MainWindowTest::exitDuringABalloonPauseEndsTheCheck()

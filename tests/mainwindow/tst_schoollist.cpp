@@ -57,7 +57,10 @@ private:
 };
 #endif
 
-enum class Failure { TargetIsDirectory, FolderReadOnly, DiskFull };
+enum class Failure { TargetIsDirectory, FolderAndFileReadOnly, DiskFull };
+
+const QFile::Permissions Writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+const QFile::Permissions ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner;
 
 } // namespace
 
@@ -75,6 +78,8 @@ private slots:
     void writesEntriesThenOneEmptyLine_data();
     void writesEntriesThenOneEmptyLine();
     void textRoundTripsInTheSystemEncoding();
+    void eightBitLinesKeepTheirBytes();
+    void readOnlyFolderIsRewrittenInPlace();
     void cannotKeepTheList_data();
     void cannotKeepTheList();
     void failedSaveLeavesTheOldList_data();
@@ -114,6 +119,14 @@ void TestSchoolListFile::parse_data()
     QTest::newRow("mixed line ends") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"};
     QTest::newRow("no line end after the last") << QByteArray("a\r\nlast") << QStringList{"a", "last"};
     QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "b"};
+    // Not UTF-8: each such line alone is read as Windows-1252, byte for byte.
+    QTest::newRow("Latin-1 byte") << QByteArray("Caf\xe9 School\r\nCaf\xc3\xa9 School\r\n")
+                                  << QStringList{QStringLiteral("Café School"), QStringLiteral("Café School")};
+    QTest::newRow("Windows-1252 quotes") << QByteArray("\x93St. Mary\x92s\x94\r\n")
+                                         << QStringList{QStringLiteral("\u201cSt. Mary\u2019s\u201d")};
+    QTest::newRow("cut-off UTF-8 at a line end") << QByteArray("Caf\xc3\r\nok") << QStringList{QStringLiteral("Caf\u00c3"), "ok"};
+    QTest::newRow("byte-order mark at the start") << QByteArray("\xef\xbb\xbf" "a\r\n") << QStringList{"a"};
+    QTest::newRow("only a byte-order mark") << QByteArray("\xef\xbb\xbf\r\na") << QStringList{"a"};
 }
 
 void TestSchoolListFile::parse()
@@ -192,6 +205,56 @@ void TestSchoolListFile::textRoundTripsInTheSystemEncoding()
     QCOMPARE(readBytes(FileName), QByteArray(system(entries.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n"))));
 }
 
+// The bytes of a hand-edited line that is not UTF-8 survive every save; the
+// lines that are UTF-8, and new entries, are written as UTF-8.
+void TestSchoolListFile::eightBitLinesKeepTheirBytes()
+{
+    IsolatedEnvironment env;
+    writeBytes(FileName, "Lincoln Elementary\r\nCaf\xe9 School\r\n\xc9" "cole \x93Sainte\x94\n\xc3\x85sg\xc3\xa5rd Skole\r\n");
+    SchoolListFile file;
+    const std::optional<QStringList> loaded = file.load();
+    QCOMPARE(loaded, std::optional<QStringList>({QStringLiteral("Lincoln Elementary"), QStringLiteral("Café School"),
+                                                 QStringLiteral("École \u201cSainte\u201d"), QStringLiteral("Åsgård Skole")}));
+    QStringList edited = *loaded;
+    edited.removeFirst();
+    edited.append(QStringLiteral("Île Verte"));
+    QVERIFY(file.save(edited));
+    QCOMPARE(readBytes(FileName), QByteArray("Caf\xe9 School\r\n\xc9" "cole \x93Sainte\x94\r\n\xc3\x85sg\xc3\xa5rd Skole\r\n"
+                                             "\xc3\x8e" "le Verte\r\n\r\n"));
+    QCOMPARE(file.load(), std::optional<QStringList>(edited));
+}
+
+// A writable list in a folder that takes no new file: the atomic replace
+// cannot be made, so the list is written over in place rather than lost; once
+// the folder takes files again, saves replace the list in one step again.
+void TestSchoolListFile::readOnlyFolderIsRewrittenInPlace()
+{
+    IsolatedEnvironment env;
+    const QString work = env.workDir();
+    writeBytes(FileName, "a much longer list than the next one\r\nLincoln Elementary\r\n\r\n");
+    SchoolListFile file;
+    QVERIFY(file.load());
+    QVERIFY(QFile(work).setPermissions(ReadOnlyFolder));
+    bool saved = false;
+    {
+        FilePermissionsEnforced permissions;
+        if (!permissions.active()) {
+            QFile(work).setPermissions(Writable);
+            QSKIP("file permissions cannot be made to bind here");
+        }
+        saved = file.save({QStringLiteral("Riverton High")});
+    }
+    QVERIFY(QFile(work).setPermissions(Writable));
+    QVERIFY(saved);
+    QVERIFY(file.lastSaveInPlace());
+    QCOMPARE(readBytes(FileName), QByteArray("Riverton High\r\n\r\n"));
+    QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{FileName});
+
+    QVERIFY(file.save({QStringLiteral("Lincoln Elementary")}));
+    QVERIFY(!file.lastSaveInPlace());
+    QCOMPARE(readBytes(FileName), QByteArray("Lincoln Elementary\r\n\r\n"));
+}
+
 // A list that cannot be created, read or written back is refused at load,
 // even when the entries themselves could be read.
 void TestSchoolListFile::cannotKeepTheList_data()
@@ -238,7 +301,8 @@ void TestSchoolListFile::failedSaveLeavesTheOldList_data()
 {
     QTest::addColumn<Failure>("failure");
     QTest::newRow("target replaced by a folder") << Failure::TargetIsDirectory;
-    QTest::newRow("folder made read-only after load") << Failure::FolderReadOnly;
+    // Neither the replace nor the rewrite in place may be made.
+    QTest::newRow("folder and file made read-only after load") << Failure::FolderAndFileReadOnly;
 #ifndef _WIN32
     // Windows has no per-process file size limit to stand in for a full disk.
     QTest::newRow("disk full") << Failure::DiskFull;
@@ -273,17 +337,20 @@ void TestSchoolListFile::failedSaveLeavesTheOldList()
         QVERIFY(QDir(work).rmdir(path));
         break;
     }
-    case Failure::FolderReadOnly: {
-        QFile(work).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    case Failure::FolderAndFileReadOnly: {
+        QFile(FileName).setPermissions(QFile::ReadOwner);
+        QFile(work).setPermissions(ReadOnlyFolder);
         {
             FilePermissionsEnforced permissions;
             if (!permissions.active()) {
-                QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QFile(work).setPermissions(Writable);
+                QFile(FileName).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
                 QSKIP("file permissions cannot be made to bind here");
             }
             saved = file.save(longer);
         }
-        QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile(work).setPermissions(Writable);
+        QFile(FileName).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         break;
     }
     case Failure::DiskFull: {

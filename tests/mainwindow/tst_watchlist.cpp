@@ -37,7 +37,9 @@ public:
         stored = entries;
         return true;
     }
+    bool lastSaveInPlace() const override { return inPlace; }
     std::optional<QStringList> loadResult = QStringList{};
+    bool inPlace = false;
     QStringList stored;
     int saves = 0;
     bool failSaves = false;
@@ -83,6 +85,7 @@ private slots:
     void clickingTheTextBoxEmptiesIt();
     void entryClickShowsWhatTheLastCheckFound();
     void failedSaveKeepsTheEditAndSaysSo();
+    void inPlaceSavesAreToldOnce();
     void loadReplacesTheEntriesOrFails();
     void addRewritesTheFile_data();
     void addRewritesTheFile();
@@ -244,6 +247,21 @@ void TestWatchList::failedSaveKeepsTheEditAndSaysSo()
     QVERIFY(f.list.saveSchoolList());
     QCOMPARE(f.store.stored, f.list.allEntries());
     QCOMPARE(failed.count(), 3);
+}
+
+// Saving in place is said once per run, whichever save first needs it.
+void TestWatchList::inPlaceSavesAreToldOnce()
+{
+    Fixture f({Lincoln, Riverton});
+    QVERIFY(f.list.saveSchoolList());
+    QVERIFY(f.log.lines.isEmpty());
+    f.store.inPlace = true;
+    f.list.setSchoolText(QStringLiteral("Oak Hill"));
+    f.list.addSchoolClicked();
+    f.list.removeSchoolClicked();
+    QVERIFY(f.list.saveSchoolList());
+    QCOMPARE(f.log.lines, QStringList{QStringLiteral("red:") + WatchList::SavedInPlaceText});
+    QCOMPARE(f.store.stored, (QStringList{Riverton, QStringLiteral("Oak Hill")}));
 }
 
 void TestWatchList::loadReplacesTheEntriesOrFails()

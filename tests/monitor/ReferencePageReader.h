@@ -12,7 +12,9 @@
 // but obviously what the rules say; the fast reader must agree with it.
 namespace ReferencePageReader {
 
-inline QString clean(QString text)
+// `nameMark`, when given, is put at the start of every line that the name
+// markup opens; no pattern holds it, so the rest of the cleaning is the same.
+inline QString clean(QString text, const QString &nameMark = QString())
 {
     const QString crlf = QStringLiteral("\r\n");
     text.replace(QStringLiteral("<b>"), QString());
@@ -27,7 +29,7 @@ inline QString clean(QString text)
     text.replace(QStringLiteral("</p>"), QString());
     text.replace(QStringLiteral("<div class=\"small\">"), crlf);
     text.replace(QStringLiteral("<div class=\"medium\">"), crlf);
-    text.replace(QStringLiteral("<div class=\"large\">"), crlf);
+    text.replace(QStringLiteral("<div class=\"large\">"), crlf + nameMark);
     text.replace(QStringLiteral("</div>"), QString());
     text.replace(QStringLiteral("<br>"), crlf);
     text.replace(QStringLiteral("<p>"), crlf);
@@ -50,6 +52,24 @@ inline std::optional<SchoolStatus> read(const QString &page, const QString &name
         return SchoolStatus{field(k), field(k + 1), field(k + 2), field(k + 3)};
     }
     return std::nullopt;
+}
+
+// The lines the name markup opens, from two lines below the anchor on, each
+// once and none empty.
+inline QStringList schoolNames(const QString &page)
+{
+    const QString mark(QChar(0xE000));
+    const QStringList lines = clean(page).split(QStringLiteral("\r\n"));
+    const QStringList marked = clean(page, mark).split(QStringLiteral("\r\n"));
+    qsizetype anchor = lines.indexOf(QStringLiteral("<a name=\"A\">A</a> &nbsp; TOP</a>"));
+    if (anchor < 0)
+        anchor = 0;
+    QStringList names;
+    for (qsizetype k = anchor + 2; k < lines.size(); ++k) {
+        if (marked[k].startsWith(mark) && !lines[k].isEmpty() && !names.contains(lines[k]))
+            names.append(lines[k]);
+    }
+    return names;
 }
 
 } // namespace ReferencePageReader

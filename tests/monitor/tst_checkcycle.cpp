@@ -8,6 +8,7 @@
 #include "monitor/StatusTables.h"
 #include "monitor/LiveSettings.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -95,6 +96,27 @@ private slots:
         QCOMPARE(rig.cycle.checkTicks(), 0);
     }
 
+    // The names come out of the page the check read, once per check; with
+    // nothing watched no page is read, and no names are told.
+    void schoolNamesOfTheCheckedPage()
+    {
+        Rig rig({"Riverton High", "Lincoln Elementary"});
+        QSignalSpy names(&rig.cycle, &CheckCycle::pageSchoolNamesRead);
+        rig.post({lincoln(), riverton(), {QStringLiteral("Oak  Hill"), QStringLiteral("Oakdale"), QStringLiteral("Closed"),
+                                          QStringLiteral("6:00 AM")}});
+        rig.checkOnce();
+        QCOMPARE(names.count(), 1);
+        QCOMPARE(names.at(0).at(0).toStringList(),
+                 (QStringList{"Lincoln Elementary", "Riverton High", "Oak  Hill"}));
+        QCOMPARE(rig.fetcher.pageReadings(), 1);
+
+        Rig nothingWatched;
+        QSignalSpy none(&nothingWatched.cycle, &CheckCycle::pageSchoolNamesRead);
+        nothingWatched.post({lincoln()});
+        nothingWatched.checkOnce();
+        QCOMPARE(none.count(), 0);
+    }
+
     void verdictsAcrossSuccessiveChecks()
     {
         Rig rig({"Lincoln Elementary"});
@@ -161,14 +183,49 @@ private slots:
         QCOMPARE(log.last(), noInfo("  "));
     }
 
-    void failedDownloadDropsThePostedRecord()
+    // A failed download says nothing about the school: the posted record is
+    // gone, but what the user was last told stands, so the page coming back
+    // unchanged is no news and never alerts; one that no longer lists the
+    // school still says so.
+    void failedDownloadKeepsWhatTheUserWasTold()
     {
         Rig rig({"Lincoln Elementary"});
+        const QString name = QStringLiteral("Lincoln Elementary");
+        rig.tray.inTrayNow = true;
         rig.post({lincoln()});
         rig.checkOnce();
+        rig.journal.calls.clear();
+
         rig.source.page.clear();   // what a failed download gives
-        QCOMPARE(rig.checkOnce(), QStringList({Checking, gone("Lincoln Elementary")}));
-        QCOMPARE(rig.tables.findCurrent("Lincoln Elementary"), -1);
+        QCOMPARE(rig.checkOnce(), QStringList({Checking, noInfo(name)}));
+        QCOMPARE(rig.tables.findCurrent(name), -1);
+        QVERIFY(rig.tables.findKnown(name) != -1);
+        QCOMPARE(rig.checkOnce(), QStringList({Checking, noInfo(name)}));
+
+        rig.post({lincoln()});
+        QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(name)}));
+        QVERIFY(rig.journal.calls.isEmpty());
+
+        rig.post({riverton()});
+        QCOMPARE(rig.checkOnce(), QStringList({Checking, gone(name)}));
+        QCOMPARE(rig.tables.findKnown(name), -1);
+    }
+
+    // The mark follows the latest fetch that touched the record: entries
+    // differing only in letter case share it.
+    void failedDownloadMarksEveryCaseOfTheName()
+    {
+        Rig rig({"lincoln elementary", "Lincoln Elementary"});
+        rig.post({lincoln()});
+        rig.checkOnce();   // told once, under the page's spelling
+        QVERIFY(rig.tables.findKnown("lincoln elementary") != -1);
+        // The second entry's download fails, taking the record both share.
+        rig.source.onOpen = [&](int call) {
+            if (call == 4)
+                rig.source.page.clear();
+        };
+        QCOMPARE(rig.checkOnce(), QStringList({Checking, noInfo("lincoln elementary"), noInfo("Lincoln Elementary")}));
+        QVERIFY(rig.tables.findKnown("Lincoln Elementary") != -1);
     }
 
     void entriesDifferingInCase_data()

@@ -236,6 +236,85 @@ private slots:
         }
     }
 
+    // The names the page lists: lines its name markup opens, below the anchor.
+    void schoolNames_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QStringList>("names");
+
+        const QByteArray anchor = "<p><a name=\"A\">A</a> &nbsp; <a href=\"#\">TOP</a></p>\n";
+        auto entry = [](const QByteArray &name, const QByteArray &town) {
+            return "<div class=\"large\">" + name + "</div><div class=\"small\">" + town
+                 + "</div><div class=\"medium\"><b>Closed</b></div><div class=\"small\">5:02 AM</div>\n";
+        };
+        const QByteArray masthead = "<div class=\"large\">Storm Center</div><p>Listed alphabetically.</p>\n";
+        QTest::newRow("as the demo page writes them")
+            << masthead + anchor + entry("Alder Brook Elementary", "Alder Brook") + entry("Ashby Pond Regional", "Ashby")
+                   + anchor + entry("Bellhaven Christian Academy", "Bellhaven")
+            << QByteArray("text/html; charset=utf-8")
+            << QStringList{"Alder Brook Elementary", "Ashby Pond Regional", "Bellhaven Christian Academy"};
+        QTest::newRow("no anchor: from line 2")
+            << QByteArray("<div class=\"large\">Too Early</div><br><div class=\"large\">Lincoln Elementary</div>")
+            << QByteArray() << QStringList{"Lincoln Elementary"};
+        QTest::newRow("the line right after the anchor is never searched")
+            << QByteArray("<a name=\"A\">A</a> &nbsp; TOP</a><div class=\"large\">Right After</div>")
+                   + entry("Lincoln Elementary", "Riverton")
+            << QByteArray() << QStringList{"Lincoln Elementary"};
+        QTest::newRow("each once, none empty, as the page spells them")
+            << anchor + entry("Lincoln  Elementary", "Riverton") + entry("", "Nowhere") + entry("Lincoln  Elementary", "Riverton")
+                   + entry("St. Mary&#39;s School", "Oakdale") + entry("Ash <em>Grove</em>", "Ashby")
+            << QByteArray() << QStringList{"Lincoln  Elementary", "St. Mary&#39;s School", "Ash <em>Grove</em>"};
+        QTest::newRow("Windows-1252") << anchor + entry("Caf\xe9 School", "Montr\xe9" "al")
+                                      << QByteArray("text/html; charset=windows-1252")
+                                      << QStringList{QStringLiteral("Café School")};
+        QTest::newRow("8-bit without a charset") << anchor + entry("\x93" "Caf\xe9\x94 School", "Montr\xe9" "al")
+                                                 << QByteArray() << QStringList{QStringLiteral("\u201cCaf\u00e9\u201d School")};
+        QTest::newRow("UTF-16, decoded first")
+            << [] {
+                   const QString page = QStringLiteral("\n<a name=\"A\">A</a> &nbsp; TOP</a>\r\n\r\n"
+                                                       "<div class=\"large\">\u00c9cole</div>");
+                   return QByteArray(reinterpret_cast<const char *>(page.utf16()), page.size() * 2);
+               }()
+            << QByteArray("text/html; charset=utf-16le") << QStringList{QStringLiteral("\u00c9cole")};
+        // Removing the <b> joins the markup that opens the name.
+        QTest::newRow("name markup made by a removal")
+            << anchor + "<div class=\"lar<b>ge\">Joined School</div><div class=\"small\">Town</div>"
+            << QByteArray() << QStringList{"Joined School"};
+    }
+
+    void schoolNames()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QStringList, names);
+        const PageReading reading = PageReading::fromBody(body, contentType);
+        QCOMPARE(reading.schoolNames(), names);
+        QCOMPARE(ReferencePageReader::schoolNames(HttpText::decodeBody(body, contentType)), names);
+        // Every name offered finds its school's entry.
+        for (const QString &name : names)
+            QVERIFY2(reading.find(name), qPrintable(name));
+    }
+
+    // Names out of random pages agree with the plain rules, for the text and
+    // the bytes a download brings.
+    void schoolNamesAgreeWithTheRules()
+    {
+        QRandomGenerator random(1252);
+        for (int round = 0; round < 5000; ++round) {
+            const QString page = randomText(random);
+            const QStringList expected = ReferencePageReader::schoolNames(page);
+            if (PageReading::fromText(page).schoolNames() != expected)
+                QFAIL(qPrintable(QStringLiteral("names differ for round %1: \"%2\"").arg(round).arg(page)));
+            const QByteArray body = randomBody(random, round % 2 == 0);
+            const QByteArray contentType = ContentTypes[random.bounded(int(ContentTypes.size()))];
+            const QStringList fromBytes = PageReading::fromBody(body, contentType).schoolNames();
+            if (fromBytes != ReferencePageReader::schoolNames(HttpText::decodeBody(body, contentType)))
+                QFAIL(qPrintable(QStringLiteral("names of the body differ for round %1: %2")
+                                     .arg(round).arg(QString::fromLatin1(body.toHex()))));
+        }
+    }
+
     // Character by character rather than by fragment: finds joins that the
     // fragment list did not think of.
     void agreesWithLiteralReplacementsOnTagSoup()

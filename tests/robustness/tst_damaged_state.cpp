@@ -263,7 +263,8 @@ void DamagedStateTest::handEditedSchoolList_data()
 }
 
 // Whatever a hand edit left in the file loads, is checked, and survives the
-// next save: every entry the program read is written back, in order.
+// next save: every entry the program read is written back, in order, and a
+// line that is not UTF-8 as its very bytes.
 void DamagedStateTest::handEditedSchoolList()
 {
     QFETCH(QByteArray, bytes);
@@ -273,7 +274,8 @@ void DamagedStateTest::handEditedSchoolList()
     FakePageSource *page = fakePages(pages);
     Program &p = run.make(std::move(pages), /*fakeTime=*/true);
     QVERIFY(p.start());
-    const QStringList loaded = SchoolListFile::parse(bytes);
+    const SchoolListFile::Content content = SchoolListFile::read(bytes);
+    const QStringList &loaded = content.entries;
     QCOMPARE(p.watchList().allEntries(), loaded);
 
     page->page = QStringLiteral("<a name=\"A\">A</a> &nbsp; TOP</a>\r\n\r\nRiverton High\r\nRiverton\r\nClosed\r\n6:05 AM\r\n");
@@ -287,7 +289,12 @@ void DamagedStateTest::handEditedSchoolList()
 
     p.watchList().setSchoolText(QStringLiteral("Oak Hill School"));
     p.watchList().addSchoolClicked();
-    QCOMPARE(readBytes(QStringLiteral("Schools.txt")), SchoolListFile::serialise(loaded + QStringList{"Oak Hill School"}));
+    // Lines that are not UTF-8 go back as the bytes they were.
+    QCOMPARE(readBytes(QStringLiteral("Schools.txt")),
+             SchoolListFile::serialise(loaded + QStringList{"Oak Hill School"}, content.eightBitLines));
+    const QByteArray saved = readBytes(QStringLiteral("Schools.txt"));
+    for (const QByteArray &line : content.eightBitLines)
+        QVERIFY(saved.contains(line + "\r\n") && bytes.contains(line));
     QCOMPARE(SchoolListFile().load(), std::optional<QStringList>(loaded + QStringList{"Oak Hill School"}));
 }
 

@@ -12,6 +12,7 @@
 #include "ProgramRun.h"
 
 #include "platform/CurlPageSource.h"
+#include "platform/ThreadedPageSource.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -171,9 +172,10 @@ void FaultsTest::checkSurvivesServerFault()
 
     ProgramRun run;
     QVERIFY(writeBytes(QStringLiteral("Schools.txt"), School.toUtf8() + "\r\n\r\n"));
+    // As the program downloads: on a worker thread, the window waiting.
     auto source = std::make_unique<CurlPageSource>(shortLimits());
     CurlPageSource &pages = *source;
-    Program &p = run.make(std::move(source));
+    Program &p = run.make(std::make_unique<ThreadedPageSource>(std::move(source)));
     MainWindow &w = p.window();
     QVERIFY(p.start());
     w.show();
@@ -198,7 +200,8 @@ void FaultsTest::checkSurvivesServerFault()
     else
         QVERIFY(log.contains(QStringLiteral("] New Information!\n")));
 
-    // The key pressed during the download is handled once the check is over.
+    // The key pressed during the download is handled, by the end of the check
+    // at the latest.
     QTRY_COMPARE(box->text(), QStringLiteral("q"));
 
     qInfo("check took %lld ms (time-out %lld ms), peak resident memory grew by %ld KiB", checkMs,

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -204,6 +205,16 @@ void SettingsDialogTest::windowLook()
     const QImage image = f.dialog.grab().toImage();
     const QPoint gap(twipsToPixels(3780, dpi), twipsToPixels(1620, dpi));
     QCOMPARE(image.pixelColor(gap * image.devicePixelRatio()), QColor(Qt::black));
+
+    // The two boxes side by side show their captions in one size.
+    QCOMPARE(f.box("chkShowPopup")->font().pointSizeF(), f.box("chkPlaySong")->font().pointSizeF());
+    // Nothing inside a frame touches its top line or its caption.
+    for (const char *name : {"frameAlert", "frameProgram", "FrameMusic"}) {
+        const auto *frame = f.dialog.findChild<QGroupBox *>(name);
+        QVERIFY(frame);
+        for (const QWidget *inside : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(inside->y() > frame->contentsRect().top(), qPrintable(inside->objectName()));
+    }
 }
 
 QTEST_MAIN(SettingsDialogTest)

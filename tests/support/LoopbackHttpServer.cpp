@@ -57,6 +57,9 @@ int acceptOne(int listenFd)
 ssize_t sendSome(int fd, const char *data, size_t size) { return ::send(SOCKET(fd), data, int(std::min<size_t>(size, 1 << 30)), 0); }
 ssize_t recvSome(int fd, char *data, size_t size) { return ::recv(SOCKET(fd), data, int(size), 0); }
 void setLinger(int fd, const linger &l) { setsockopt(SOCKET(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&l), sizeof l); }
+// Windows lets a port in TIME_WAIT be bound again anyway; its SO_REUSEADDR
+// would let two servers share a port.
+void allowReuse(int) {}
 int bindTo(int fd, const sockaddr_in &a) { return ::bind(SOCKET(fd), reinterpret_cast<const sockaddr *>(&a), sizeof a); }
 int listenOn(int fd) { return ::listen(SOCKET(fd), 64); }
 void shutdownSending(int fd) { ::shutdown(SOCKET(fd), SD_SEND); }
@@ -76,6 +79,11 @@ int acceptOne(int listenFd) { return ::accept4(listenFd, nullptr, nullptr, SOCK_
 ssize_t sendSome(int fd, const char *data, size_t size) { return ::send(fd, data, size, MSG_NOSIGNAL); }
 ssize_t recvSome(int fd, char *data, size_t size) { return ::recv(fd, data, size, 0); }
 void setLinger(int fd, const linger &l) { setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l); }
+void allowReuse(int fd)
+{
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+}
 int bindTo(int fd, const sockaddr_in &a) { return ::bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a); }
 int listenOn(int fd) { return ::listen(fd, 64); }
 void shutdownSending(int fd) { ::shutdown(fd, SHUT_WR); }
@@ -101,6 +109,7 @@ QByteArray reasonFor(int status)
     case 204: return "No Content";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 304: return "Not Modified";
     case 303: return "See Other";
     case 307: return "Temporary Redirect";
     case 404: return "Not Found";
@@ -130,6 +139,27 @@ quint16 boundPortOf(int fd)
     if (localAddress(fd, a, len) != 0)
         return 0;
     return ntohs(a.sin_port);
+}
+
+// The value of the request header `name` (lower case, with its colon), or null.
+QByteArray headerIn(const QByteArray &head, const QByteArray &name)
+{
+    for (const QByteArray &line : head.split('\n')) {
+        const QByteArray l = line.trimmed();
+        if (l.toLower().startsWith(name))
+            return l.mid(name.size()).trimmed();
+    }
+    return {};
+}
+
+// The request holds the validators this answer keeps.
+bool validatorsMatch(const QByteArray &head, const LoopbackResponse &r)
+{
+    const QByteArray noneMatch = headerIn(head, "if-none-match:");
+    if (!r.etag.isEmpty() && !noneMatch.isNull())
+        return noneMatch == r.etag;
+    const QByteArray since = headerIn(head, "if-modified-since:");
+    return !r.lastModified.isEmpty() && since == r.lastModified;
 }
 
 bool hasConnectionClose(const QByteArray &head)
@@ -175,14 +205,17 @@ LoopbackResponse LoopbackResponse::gzipped(QByteArray compressed, QByteArray con
     return r;
 }
 
-LoopbackHttpServer::LoopbackHttpServer(std::chrono::milliseconds lifetime)
+LoopbackHttpServer::LoopbackHttpServer(std::chrono::milliseconds lifetime, quint16 port)
     : deadline(std::chrono::steady_clock::now() + lifetime)
 {
     winsock();
     listenFd = openSocket(true);
     if (listenFd < 0)
         return;
-    const sockaddr_in a = loopback(0);
+    // Also on the connections it accepts, so that a server started later on
+    // the same port is not refused while those are still winding down.
+    allowReuse(listenFd);
+    const sockaddr_in a = loopback(port);
     if (bindTo(listenFd, a) != 0 || listenOn(listenFd) != 0) {
         closeSocket(listenFd);
         listenFd = -1;
@@ -275,6 +308,7 @@ bool LoopbackHttpServer::sendAll(int fd, const char *data, qint64 size) const
         if (n > 0) {
             data += n;
             size -= n;
+            sent += n;
         } else if (n < 0 && wouldBlock()) {
             if (!waitFor(fd, POLLOUT, 10'000))
                 return false;
@@ -342,6 +376,10 @@ LoopbackHttpServer::After LoopbackHttpServer::answer(int fd, const LoopbackRespo
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonFor(r.status) + "\r\n";
     for (const auto &[name, value] : r.headers)
         head += name + ": " + value + "\r\n";
+    if (!r.etag.isEmpty())
+        head += "ETag: " + r.etag + "\r\n";
+    if (!r.lastModified.isEmpty())
+        head += "Last-Modified: " + r.lastModified + "\r\n";
     if (r.framing == Framing::Length)
         head += "Content-Length: " + QByteArray::number(r.bodySize()) + "\r\n";
     else if (r.framing == Framing::Chunked)
@@ -370,6 +408,27 @@ LoopbackHttpServer::After LoopbackHttpServer::answer(int fd, const LoopbackRespo
     if (r.framing == Framing::Chunked && !sendAll(fd, "0\r\n\r\n", 5))
         return After::Close;
     return closing ? After::Close : After::KeepOpen;
+}
+
+LoopbackHttpServer::After LoopbackHttpServer::answerNotModified(int fd, const LoopbackResponse &r,
+                                                                bool clientAskedClose)
+{
+    ++notModified;
+    QByteArray head = "HTTP/1.1 304 Not Modified\r\n";
+    if (!r.etag.isEmpty())
+        head += "ETag: " + r.etag + "\r\n";
+    if (clientAskedClose)
+        head += "Connection: close\r\n";
+    head += "\r\n";
+    if (!sendAll(fd, head.constData(), head.size()))
+        return After::Close;
+    return clientAskedClose ? After::Close : After::KeepOpen;
+}
+
+QList<QByteArray> LoopbackHttpServer::requestHeads() const
+{
+    std::lock_guard guard(lock);
+    return heads;
 }
 
 bool LoopbackHttpServer::readHead(int fd, QByteArray &buffer, QByteArray &head) const
@@ -403,9 +462,17 @@ void LoopbackHttpServer::serveConnection(int fd)
     After after = After::Close;
     while (alive() && readHead(fd, buffer, head)) {
         ++requests;
+        {
+            std::lock_guard guard(lock);
+            heads.append(head);
+        }
         const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
         const QByteArray target = requestLine.size() >= 2 ? requestLine.at(1) : QByteArray("/");
-        after = answer(fd, responseFor(target), hasConnectionClose(head));
+        const LoopbackResponse response = responseFor(target);
+        if (response.fault == LoopbackResponse::Fault::None && validatorsMatch(head, response))
+            after = answerNotModified(fd, response, hasConnectionClose(head));
+        else
+            after = answer(fd, response, hasConnectionClose(head));
         if (after != After::KeepOpen)
             break;
     }

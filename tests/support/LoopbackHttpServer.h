@@ -37,6 +37,13 @@ struct LoopbackResponse {
     Framing framing = Framing::Length;
     Fault fault = Fault::None;
     int dripIntervalMs = 200;
+    // Validators the server keeps for this answer: sent as ETag and
+    // Last-Modified with it, and a request that names them (If-None-Match
+    // equal to the ETag, or If-Modified-Since equal to Last-Modified) gets a
+    // 304 without a body instead. A server that ignores validators sends the
+    // headers through `headers` instead.
+    QByteArray etag;
+    QByteArray lastModified;
 
     static LoopbackResponse page(QByteArray body, QByteArray contentType = "text/html");
     static LoopbackResponse error(int status, QByteArray body);
@@ -46,6 +53,12 @@ struct LoopbackResponse {
 
     LoopbackResponse &with(Framing f) { framing = f; return *this; }
     LoopbackResponse &with(Fault f) { fault = f; return *this; }
+    LoopbackResponse &withValidators(QByteArray e, QByteArray modified = {})
+    {
+        etag = std::move(e);
+        lastModified = std::move(modified);
+        return *this;
+    }
 
     qint64 bodySize() const { return generatedBytes >= 0 ? generatedBytes : body.size(); }
 };
@@ -60,7 +73,9 @@ struct LoopbackResponse {
 // at the latest in its destructor. Paths with no response get a 404.
 class LoopbackHttpServer {
 public:
-    explicit LoopbackHttpServer(std::chrono::milliseconds lifetime = std::chrono::seconds(60));
+    // `port` 0 takes a free one; another port is for a server coming back
+    // where one was before.
+    explicit LoopbackHttpServer(std::chrono::milliseconds lifetime = std::chrono::seconds(60), quint16 port = 0);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer &) = delete;
     LoopbackHttpServer &operator=(const LoopbackHttpServer &) = delete;
@@ -74,6 +89,11 @@ public:
 
     int connectionsAccepted() const { return accepted.load(); }
     int requestsReceived() const { return requests.load(); }
+    // Every request head received so far (request line and headers), in order.
+    QList<QByteArray> requestHeads() const;
+    // Bytes written to clients (heads and bodies), and 304 answers given.
+    qint64 bytesSent() const { return sent.load(); }
+    int notModifiedAnswers() const { return notModified.load(); }
 
     // Ends every connection and joins every thread; the destructor calls it.
     void stop();
@@ -85,6 +105,7 @@ private:
     void acceptLoop();
     void serveConnection(int fd);
     After answer(int fd, const LoopbackResponse &r, bool clientAskedClose);
+    After answerNotModified(int fd, const LoopbackResponse &r, bool clientAskedClose);
     LoopbackResponse responseFor(const QByteArray &target) const;
 
     // Socket helpers; all give up when the server stops.
@@ -100,9 +121,12 @@ private:
     std::atomic<bool> stopping{false};
     std::atomic<int> accepted{0};
     std::atomic<int> requests{0};
+    mutable std::atomic<qint64> sent{0};
+    std::atomic<int> notModified{0};
 
     mutable std::mutex lock;   // guards responses and workers
     QHash<QByteArray, LoopbackResponse> responses;
+    QList<QByteArray> heads;
     std::vector<std::thread> workers;
     std::thread acceptor;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/PageSource.h"
+
+#include <functional>
+#include <memory>
+
+// Runs another source's blocking download on a worker thread while the
+// calling (user-interface) thread waits in a local event loop that leaves
+// user input queued. So a download, however long the server makes it, never
+// freezes the window: it keeps painting and answering the window system, and
+// timers keep firing (the check cycle counts their ticks as during the pause
+// after a balloon and defers any check they make due). Key presses, clicks
+// and the window's close button wait until the download is over, so no
+// command runs inside a download and no check starts inside another.
+//
+// Called from any thread but the application's own, or without an
+// application, the download simply runs on the calling thread.
+class ThreadedPageSource final : public PageSource {
+public:
+    explicit ThreadedPageSource(std::unique_ptr<PageSource> inner);
+    ~ThreadedPageSource() override;
+
+    QString OpenURL(const QString &address) override;
+    PageBody OpenBody(const QString &address) override;
+    PageBody OpenBodyIfChanged(const QString &address, const PageValidators &held) override;
+
+    PageSource &inner() { return *source; }
+
+private:
+    void offThread(const std::function<void()> &work);
+
+    std::unique_ptr<PageSource> source;
+};

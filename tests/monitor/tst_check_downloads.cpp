@@ -1,0 +1,363 @@
+// The check cycle over real downloads from a loopback server: what an outage,
+// a dead server and the page's validators do to the verdicts, and that a
+// download on its worker thread leaves the user-interface thread running.
+
+#include "FakeWatchList.h"
+#include "LoopbackHttpServer.h"
+#include "MonitorTestHelpers.h"
+#include "RecordingAlerts.h"
+#include "RecordingLog.h"
+#include "monitor/CheckCycle.h"
+#include "monitor/LiveSettings.h"
+#include "monitor/SchoolFetcher.h"
+#include "monitor/StatusTables.h"
+#include "platform/CurlPageSource.h"
+#include "platform/ThreadedPageSource.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <memory>
+
+namespace {
+
+const QString Checking = QStringLiteral("Checking the status of your Schools.");
+const QByteArray Path = "/closings/index.html";
+
+QString noInfo(const QString &e) { return "No information available at this time for " + e + "."; }
+QString noNews(const QString &e) { return "No new information available at this time for " + e + "."; }
+
+const PageEntry Lincoln{QStringLiteral("Lincoln Elementary"), QStringLiteral("Riverton"), QStringLiteral("Closed"),
+                        QStringLiteral("6:05 AM")};
+const PageEntry Riverton{QStringLiteral("Riverton High"), QStringLiteral("Riverton"),
+                         QStringLiteral("Delayed 2 Hours"), QStringLiteral("5:40 AM")};
+
+QByteArray pageOf(const QList<PageEntry> &entries) { return closingsPage(entries).toUtf8(); }
+
+// The program's limits with the stall time cut, so a silent server costs a
+// second instead of five. `slowOk` lets a deliberately slow drip through.
+DownloadLimits testLimits(bool slowOk = false)
+{
+    DownloadLimits limits;
+    limits.connectTimeout = std::chrono::milliseconds(1000);
+    limits.totalTimeout = std::chrono::milliseconds(slowOk ? 20000 : 4000);
+    limits.lowSpeedBytesPerSecond = slowOk ? 1 : 1024;
+    limits.lowSpeedTime = std::chrono::seconds(1);
+    return limits;
+}
+
+// A check cycle with recorders in place of the window, the tray (the window
+// is in it, so news alerts) and the song, over the given download.
+struct Rig {
+    Rig(QStringList watched, const QString &address, std::unique_ptr<PageSource> pages)
+        : source(std::move(pages)), watch(std::move(watched)), fetcher(tables, *source, address)
+    {
+        settings.checkDelaySeconds = 60;
+        settings.songLengthSeconds = 60;
+        tray.inTrayNow = true;
+    }
+
+    QStringList checkOnce()
+    {
+        log.clear();
+        cycle.runCheck();
+        return log.texts();
+    }
+
+    std::unique_ptr<PageSource> source;
+    StatusTables tables;
+    FakeWatchList watch;
+    RecordingLog log;
+    LiveSettings settings;
+    AlertJournal journal;
+    RecordingTray tray{journal};
+    RecordingSong song{journal};
+    RecordingPause pause{journal};
+    FakeAlertOptions options;
+    SchoolFetcher fetcher;
+    CheckCycle cycle{tables, fetcher, watch, log, settings, tray, song, pause, options};
+};
+
+QStringList news(const PageEntry &e)
+{
+    return {"New Information!", "School Name: " + e.name, "School Location: " + e.town,
+            "School Status: " + e.status, "Update Time: " + e.time};
+}
+
+int headsWith(const LoopbackHttpServer &server, const QByteArray &header)
+{
+    int n = 0;
+    for (const QByteArray &head : server.requestHeads())
+        n += head.contains("\r\n" + header) ? 1 : 0;
+    return n;
+}
+
+enum class Outage { ServiceUnavailable, ServerDown, ResetMidBody, Stall };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outage)
+
+class TestCheckDownloads : public QObject {
+    Q_OBJECT
+private slots:
+    void outageThenRecovery_data();
+    void outageThenRecovery();
+    void deadServerCostsOneTimeOutPerCheck_data();
+    void deadServerCostsOneTimeOutPerCheck();
+    void validators_data();
+    void validators();
+    void userInterfaceThreadRunsDuringDownload();
+    void checksDueDuringDownloadWaitForIt();
+};
+
+void TestCheckDownloads::outageThenRecovery_data()
+{
+    QTest::addColumn<Outage>("outage");
+    QTest::newRow("503") << Outage::ServiceUnavailable;
+    QTest::newRow("server down") << Outage::ServerDown;
+    QTest::newRow("reset mid-body") << Outage::ResetMidBody;
+    QTest::newRow("stalled answer") << Outage::Stall;
+}
+
+// The station's server goes away and comes back with the same statuses: the
+// outage is "no information", never "no longer posted", and the return is no
+// news, with no balloon and no song.
+void TestCheckDownloads::outageThenRecovery()
+{
+    QFETCH(Outage, outage);
+    const QByteArray good = pageOf({Lincoln, Riverton});
+    auto server = std::make_unique<LoopbackHttpServer>(std::chrono::seconds(60));
+    QVERIFY(server->isListening());
+    const quint16 port = server->port();
+    server->setResponse(Path, LoopbackResponse::page(good));
+    Rig rig({Lincoln.name, Riverton.name}, server->url(Path), std::make_unique<CurlPageSource>(testLimits()));
+
+    QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln) + news(Riverton));
+    QCOMPARE(rig.journal.calls.count(QStringLiteral("StartSong")), 1);
+    rig.journal.calls.clear();
+
+    switch (outage) {
+    case Outage::ServiceUnavailable:
+        server->setResponse(Path, LoopbackResponse::error(503, "<html>Down for maintenance</html>"));
+        break;
+    case Outage::ServerDown:
+        server.reset();   // nothing listens on the port any more
+        break;
+    case Outage::ResetMidBody:
+        server->setResponse(Path, LoopbackResponse::page(good).with(LoopbackResponse::Fault::ResetMidBody));
+        break;
+    case Outage::Stall:
+        server->setResponse(Path, LoopbackResponse::page(good).with(LoopbackResponse::Fault::Stall));
+        break;
+    }
+    const QStringList down{Checking, noInfo(Lincoln.name), noInfo(Riverton.name)};
+    QCOMPARE(rig.checkOnce(), down);
+    QCOMPARE(rig.checkOnce(), down);
+    QVERIFY(rig.tables.findKnown(Lincoln.name) != -1 && rig.tables.findKnown(Riverton.name) != -1);
+
+    if (!server) {
+        server = std::make_unique<LoopbackHttpServer>(std::chrono::seconds(60), port);
+        QVERIFY(server->isListening());
+    }
+    server->setResponse(Path, LoopbackResponse::page(good));
+    QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), noNews(Riverton.name)}));
+    QVERIFY2(rig.journal.calls.isEmpty(), qPrintable(rig.journal.calls.join(", ")));
+}
+
+void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck_data()
+{
+    QTest::addColumn<bool>("blackHole");
+    QTest::newRow("accepts and never answers") << true;
+    QTest::newRow("refuses") << false;
+}
+
+// Six schools against a dead server: one download waits out the time-out (or
+// is refused), the other five fail at once with it, all six are red. The
+// next check asks the server again.
+void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck()
+{
+    QFETCH(bool, blackHole);
+    LoopbackHttpServer server(std::chrono::seconds(60));
+    QVERIFY(server.isListening());
+    server.setResponse(Path, LoopbackResponse::page(pageOf({Lincoln})).with(LoopbackResponse::Fault::Stall));
+    LoopbackRefusingPort nobody;
+    const QString address = blackHole ? server.url(Path) : nobody.url(Path);
+
+    const QStringList six{"School One", "School Two", "School Three", "School Four", "School Five", "School Six"};
+    auto counting = std::make_unique<CurlPageSource>(testLimits());
+    CurlPageSource &curl = *counting;
+    Rig rig(six, address, std::move(counting));
+
+    QStringList red{Checking};
+    for (const QString &school : six)
+        red.append(noInfo(school));
+    QCOMPARE(rig.checkOnce(), red);
+    QCOMPARE(curl.lastFailure(), blackHole ? DownloadFailure::TimedOut : DownloadFailure::CannotConnect);
+    if (blackHole)
+        QCOMPARE(server.requestsReceived(), 1);
+
+    QCOMPARE(rig.checkOnce(), red);
+    if (blackHole)
+        QCOMPARE(server.requestsReceived(), 2);
+
+    // A failure the server answered (here a 503) is no sign of a dead one:
+    // every school still asks.
+    if (blackHole) {
+        server.setResponse(Path, LoopbackResponse::error(503, "busy"));
+        QCOMPARE(rig.checkOnce(), red);
+        QCOMPARE(server.requestsReceived(), 2 + 6);
+    }
+}
+
+void TestCheckDownloads::validators_data()
+{
+    QTest::addColumn<LoopbackResponse>("unchanged");
+    QTest::addColumn<QByteArray>("askedWith");       // the request header carrying the validator
+    QTest::addColumn<bool>("answers304");
+
+    const QByteArray page = pageOf({Lincoln, Riverton});
+    QTest::newRow("ETag") << LoopbackResponse::page(page).withValidators("\"v1\"") << QByteArray("If-None-Match: \"v1\"")
+                          << true;
+    QTest::newRow("Last-Modified")
+        << LoopbackResponse::page(page).withValidators({}, "Wed, 23 Dec 2026 06:05:00 GMT")
+        << QByteArray("If-Modified-Since: Wed, 23 Dec 2026 06:05:00 GMT") << true;
+    LoopbackResponse ignoring = LoopbackResponse::page(page);
+    ignoring.headers.emplaceBack("ETag", "\"v1\"");
+    QTest::newRow("server ignores validators") << ignoring << QByteArray("If-None-Match: \"v1\"") << false;
+}
+
+// After a 200 with a validator every later download asks with it; a 304 is
+// the page read last, so the verdicts are those of the unchanged page, and a
+// changed page is read again.
+void TestCheckDownloads::validators()
+{
+    QFETCH(LoopbackResponse, unchanged);
+    QFETCH(QByteArray, askedWith);
+    QFETCH(bool, answers304);
+    LoopbackHttpServer server(std::chrono::seconds(60));
+    QVERIFY(server.isListening());
+    server.setResponse(Path, unchanged);
+    Rig rig({Lincoln.name, Riverton.name}, server.url(Path), std::make_unique<CurlPageSource>(testLimits()));
+
+    QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln) + news(Riverton));
+    QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), noNews(Riverton.name)}));
+    QCOMPARE(server.requestsReceived(), 4);
+    QCOMPARE(headsWith(server, askedWith), 3);   // all but the very first
+    QCOMPARE(server.notModifiedAnswers(), answers304 ? 3 : 0);
+    QCOMPARE(rig.fetcher.pageReadings(), 1);
+
+    // The page changes (and with it its validators): read and reported.
+    const PageEntry delayed{Lincoln.name, Lincoln.town, QStringLiteral("Delayed 2 Hours"), QStringLiteral("6:40 AM")};
+    LoopbackResponse changed = unchanged;
+    changed.body = pageOf({delayed, Riverton});
+    if (!changed.etag.isEmpty())
+        changed.etag = "\"v2\"";
+    if (!changed.lastModified.isEmpty())
+        changed.lastModified = "Wed, 23 Dec 2026 06:40:00 GMT";
+    server.setResponse(Path, changed);
+    QCOMPARE(rig.checkOnce(), QStringList({Checking, "Update!", "School Name: " + delayed.name,
+                                           "School Location: " + delayed.town, "School Status: " + delayed.status,
+                                           "Update Time: " + delayed.time, noNews(Riverton.name)}));
+    QCOMPARE(rig.fetcher.pageReadings(), 2);
+
+    // A 304 nobody asked for, or one the fetcher holds no page for, is no
+    // page: the school is red and what it was told stands.
+    server.setResponse(Path, LoopbackResponse::error(304, {}));
+    StatusTables fresh;
+    CurlPageSource curl(testLimits());
+    SchoolFetcher unprepared(fresh, curl, server.url(Path));
+    unprepared.beginCheck();
+    unprepared.fetchSchool(Lincoln.name);
+    QVERIFY(unprepared.downloadFailed(Lincoln.name));
+    QCOMPARE(curl.lastFailure(), DownloadFailure::HttpStatus);
+    QVERIFY(!server.requestHeads().constLast().contains("If-"));
+}
+
+// While a download runs on its worker thread, the user-interface thread keeps
+// handling timers (and so painting and answering the window system), but a
+// key press that arrives meanwhile waits until the download is over.
+void TestCheckDownloads::userInterfaceThreadRunsDuringDownload()
+{
+    LoopbackHttpServer server(std::chrono::seconds(60));
+    QVERIFY(server.isListening());
+    LoopbackResponse slow = LoopbackResponse::page(pageOf({Lincoln})).with(LoopbackResponse::Fault::Drip);
+    slow.dripIntervalMs = 3;   // a second or so for the page
+    server.setResponse(Path, slow);
+    ThreadedPageSource pages(std::make_unique<CurlPageSource>(testLimits(true)));
+
+    struct KeyWindow : QWindow {
+        void keyPressEvent(QKeyEvent *e) override { keys += e->text(); }
+        QString keys;
+    } window;
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    bool downloading = false;
+    int ticksDuring = 0;
+    QString keysDuring = QStringLiteral("(none sent)");
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!downloading)
+            return;
+        if (++ticksDuring == 2) {
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                &window, QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+            keysDuring.clear();
+        }
+        if (ticksDuring > 2)
+            keysDuring = window.keys;
+    });
+    timer.start();
+    downloading = true;
+    const PageBody body = pages.OpenBody(server.url(Path));
+    downloading = false;
+    QVERIFY(body.ok);
+    QCOMPARE(body.bytes, pageOf({Lincoln}));
+    QVERIFY2(ticksDuring >= 3, qPrintable(QString::number(ticksDuring)));
+    QCOMPARE(keysDuring, QString());   // sent, and not handled inside the download
+    QTRY_COMPARE(window.keys, QStringLiteral("q"));
+}
+
+// Timer ticks during a menu check's download keep counting and make a timed
+// check due; it runs after the menu check, not inside it.
+void TestCheckDownloads::checksDueDuringDownloadWaitForIt()
+{
+    LoopbackHttpServer server(std::chrono::seconds(60));
+    QVERIFY(server.isListening());
+    LoopbackResponse slow = LoopbackResponse::page(pageOf({Lincoln})).with(LoopbackResponse::Fault::Drip);
+    slow.dripIntervalMs = 2;
+    server.setResponse(Path, slow);
+    Rig rig({Lincoln.name}, server.url(Path),
+            std::make_unique<ThreadedPageSource>(std::make_unique<CurlPageSource>(testLimits(true))));
+    rig.settings.checkDelaySeconds = 2;
+    rig.tray.inTrayNow = false;
+
+    QTimer ticker;
+    ticker.setInterval(10);
+    int ticksSeen = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        // The first tick also brings a second menu request: owed, and answered
+        // by the timed check.
+        if (++ticksSeen == 1)
+            rig.cycle.runCheck();
+        rig.cycle.checkTimerTick();
+    });
+    ticker.start();
+    const QStringList log = rig.checkOnce();
+    ticker.stop();
+
+    QVERIFY(ticksSeen >= 3);
+    QCOMPARE(log, QStringList{Checking} + news(Lincoln) + QStringList({Checking, noNews(Lincoln.name)}));
+    QCOMPARE(server.requestsReceived(), 2);
+    QVERIFY(!rig.cycle.isChecking());
+}
+
+QTEST_MAIN(TestCheckDownloads)
+#include "tst_check_downloads.moc"

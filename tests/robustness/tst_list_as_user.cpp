@@ -1,0 +1,259 @@
+// The watch list file as an ordinary user meets it, with the whole program
+// run as that user in a child process (root, as CI runs the tests, ignores
+// file permissions; the child drops to "nobody" first):
+//   - a writable Schools.txt in a folder that takes no new file: every Add,
+//     Remove and Exit still reaches the file, rewritten in place, and the log
+//     says so once;
+//   - a hand-edited line that is not UTF-8 (a Latin-1 "é") still matches the
+//     school on a Windows-1252 page, and keeps its bytes through a save.
+// Where the child cannot be made to run unprivileged the test is skipped, and
+// under CI=true fails.
+
+#include "../alerts/ComponentTest.h"
+#include "LoopbackHttpServer.h"
+
+#include "mainwindow/WatchList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int CannotDropCode = 125;
+const QString ListName = QStringLiteral("Schools.txt");
+constexpr QFile::Permissions ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions OpenFolder = ReadOnlyFolder | QFile::WriteOwner;
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The user the child runs as: "nobody" when the tests run as root, else the
+// tests' own user, for whom permissions bind already.
+struct ChildUser {
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    bool drops = false;
+
+    static ChildUser choose()
+    {
+        ChildUser user;
+        if (user.uid != 0)
+            return user;
+        const passwd *nobody = ::getpwnam("nobody");
+        user.uid = nobody ? nobody->pw_uid : 65534;
+        user.gid = nobody ? nobody->pw_gid : 65534;
+        user.drops = true;
+        return user;
+    }
+
+    bool own(const QString &path) const { return !drops || ::chown(QFile::encodeName(path).constData(), uid, gid) == 0; }
+};
+
+// The program in its own folders under `root`, run as `user`: the list folder
+// "list", and HOME, settings and runtime folder of its own.
+class DrivenProgram {
+public:
+    DrivenProgram(const ChildUser &user, const QString &root, const QString &pageUrl) : user(user)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/home/config"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/home/runtime"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("FROSTWICK_CLOSINGS_URL"), pageUrl);
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(root + QStringLiteral("/list"));
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const uid_t uid = user.uid;
+        const gid_t gid = user.gid;
+        if (user.drops) {
+            process.setChildProcessModifier([uid, gid] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::setuid(0) == 0)
+                    ::_exit(CannotDropCode);
+            });
+        }
+    }
+    ~DrivenProgram()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    // Started and running as the chosen user; false with `why` otherwise.
+    bool start(QString &why)
+    {
+        process.start(QStringLiteral(PROGRAM_DRIVER_CHILD), {});
+        if (!process.waitForStarted(10000)) {
+            why = QStringLiteral("the child did not start: ") + process.errorString();
+            return false;
+        }
+        const QByteArray first = readLine();
+        if (process.state() == QProcess::NotRunning && process.exitCode() == CannotDropCode) {
+            why = QStringLiteral("cannot run the child as uid %1 (setuid refused)").arg(user.uid);
+            return false;
+        }
+        if (first != "uid " + QByteArray::number(user.uid)) {
+            why = QStringLiteral("the child runs as \"%1\", not uid %2").arg(QString::fromUtf8(first)).arg(user.uid);
+            return false;
+        }
+        return true;
+    }
+
+    bool command(const QByteArray &line)
+    {
+        process.write(line + '\n');
+        return readLine() == "ok";
+    }
+
+    QString log()
+    {
+        process.write("log\n");
+        QByteArray text;
+        for (QByteArray line = readLine(); line != "end" && process.state() == QProcess::Running; line = readLine())
+            text += line + '\n';
+        return readLine() == "ok" ? QString::fromUtf8(text) : QString();
+    }
+
+    bool exitedCleanly()
+    {
+        return command("exit") && process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    }
+
+private:
+    QByteArray readLine()
+    {
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(20000))
+                return QByteArray();
+        }
+        return process.readLine().chopped(1);
+    }
+
+    const ChildUser &user;
+    QProcess process;
+};
+
+} // namespace
+
+class ListAsUserTest : public ComponentTest {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void readOnlyFolderKeepsEveryEdit();
+    void eightBitLineMatchesAndKeepsItsBytes();
+
+private:
+    // The folders for the child, owned by its user; false when they cannot be.
+    bool prepare(const QByteArray &list);
+
+    ChildUser user;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString listFolder;
+};
+
+void ListAsUserTest::init()
+{
+    user = ChildUser::choose();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    listFolder = dir->path() + QStringLiteral("/list");
+}
+
+void ListAsUserTest::cleanup()
+{
+    QFile(listFolder).setPermissions(OpenFolder);
+    dir.reset();
+}
+
+bool ListAsUserTest::prepare(const QByteArray &list)
+{
+    const QString root = dir->path();
+    for (const QString &folder : {QStringLiteral("/list"), QStringLiteral("/home"), QStringLiteral("/home/config"),
+                                  QStringLiteral("/home/runtime")}) {
+        if (!QDir().mkpath(root + folder) || !user.own(root + folder))
+            return false;
+    }
+    QFile(root + QStringLiteral("/home/runtime")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QFile(root).setPermissions(ReadOnlyFolder) && user.own(root)
+        && writeBytes(listFolder + u'/' + ListName, list) && user.own(listFolder + u'/' + ListName);
+}
+
+void ListAsUserTest::readOnlyFolderKeepsEveryEdit()
+{
+    const QString path = listFolder + u'/' + ListName;
+    QVERIFY(prepare("Lincoln Elementary\r\n\r\n"));
+    QVERIFY(QFile(listFolder).setPermissions(ReadOnlyFolder));
+    DrivenProgram program(user, dir->path(), QStringLiteral("http://127.0.0.1:9/closings/index.html"));
+    QString why;
+    FROSTWICK_REQUIRE_COMPONENT(program.start(why), why);
+
+    QVERIFY(program.command("add Riverton High"));
+    QCOMPARE(readBytes(path), QByteArray("Lincoln Elementary\r\nRiverton High\r\n\r\n"));
+    QVERIFY(program.command("add Oak Hill Academy"));
+    QCOMPARE(readBytes(path), QByteArray("Lincoln Elementary\r\nRiverton High\r\nOak Hill Academy\r\n\r\n"));
+    QVERIFY(program.command("remove"));
+    QCOMPARE(readBytes(path), QByteArray("Riverton High\r\nOak Hill Academy\r\n\r\n"));
+
+    const QString log = program.log();
+    QCOMPARE(log.count(WatchList::SavedInPlaceText), 1);
+    QVERIFY2(!log.contains(WatchList::SaveFailedText), qPrintable(log));
+
+    // Exit saves too: the file changed behind the program's back gets the list again.
+    QVERIFY(writeBytes(path, "changed by hand\r\n"));
+    QVERIFY(program.exitedCleanly());
+    QCOMPARE(readBytes(path), QByteArray("Riverton High\r\nOak Hill Academy\r\n\r\n"));
+    QCOMPARE(QDir(listFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{ListName});
+}
+
+void ListAsUserTest::eightBitLineMatchesAndKeepsItsBytes()
+{
+    LoopbackHttpServer server(std::chrono::seconds(60));
+    QVERIFY(server.isListening());
+    const QByteArray page = "<html><body>\r\n<p><a name=\"A\">A</a> &nbsp; <a href=\"#\">TOP</a></p>\r\n"
+                            "<div class=\"large\">Caf\xe9 School</div><div class=\"small\">Montr\xe9" "al</div>"
+                            "<div class=\"medium\"><b>Ferm\xe9" "e</b></div><div class=\"small\">6:05 AM</div>\r\n"
+                            "</body></html>\r\n";
+    server.setResponse("/closings/index.html", LoopbackResponse::page(page, "text/html; charset=windows-1252"));
+
+    const QString path = listFolder + u'/' + ListName;
+    QVERIFY(prepare("Caf\xe9 School\r\n\r\n"));
+    DrivenProgram program(user, dir->path(), server.url("/closings/index.html"));
+    QString why;
+    FROSTWICK_REQUIRE_COMPONENT(program.start(why), why);
+
+    QVERIFY(program.command("check"));
+    const QString log = program.log();
+    QVERIFY2(log.contains(QStringLiteral("New Information!")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("School Name: Café School")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("School Status: Fermée")), qPrintable(log));
+
+    QVERIFY(program.command("add Lincoln Elementary"));
+    QCOMPARE(readBytes(path), QByteArray("Caf\xe9 School\r\nLincoln Elementary\r\n\r\n"));
+    QVERIFY(program.exitedCleanly());
+    QCOMPARE(readBytes(path), QByteArray("Caf\xe9 School\r\nLincoln Elementary\r\n\r\n"));
+}
+
+FROSTWICK_COMPONENT_TEST_MAIN_GUILESS(ListAsUserTest)
+#include "tst_list_as_user.moc"
