@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "app/SingleCopy.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/RunEntryCommand.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,10 @@ int main(int argc, char *argv[])
     // The program lives on in the notification area with no window shown,
     // and closing the options or the about box must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Started from the Windows log-on entry: run where the school list is. A
+    // folder that has gone leaves the program where it was started.
+    if (const auto folder = RunEntryCommand::folder(QCoreApplication::arguments()))
+        QDir::setCurrent(*folder);
 
     // Schools.txt lies in the current folder: one copy per folder.
     SingleCopy copy(QDir::currentPath(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));

@@ -12,10 +12,12 @@
 // everywhere; the Windows tool lookup reads the machine's values with them.
 namespace SystemInformationLookup {
 
-// The machine-wide values are read into a buffer of this size, with these
-// rights, as the program always has.
+// The machine-wide values are read into a buffer of this size, as the
+// program always has, with read rights only (KEY_READ): asking for more, as
+// the program once did, is refused to a standard user under
+// HKEY_LOCAL_MACHINE, and the tool was then never found.
 constexpr quint32 BufferSize = 1024;
-constexpr quint32 AccessMask = 0x2003F;
+constexpr quint32 AccessMask = 0x20019;
 constexpr quint32 StringType = 1;   // a string
 constexpr quint32 NumberType = 4;   // a 32-bit number, least significant byte first
 

@@ -5,6 +5,7 @@
 #include "alerts/Tray.h"
 #include "monitor/LiveSettings.h"
 
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -58,7 +59,8 @@ void SongTest::startPlaysFileFromProgramFolder()
 
     rig.song.startSong();
 
-    QCOMPARE(rig.player.calls, (QStringList{"setFileName /opt/frostwick/frostwick.wma", "play"}));
+    // Joined the platform's way: the program's folder is a native path.
+    QCOMPARE(rig.player.calls, (QStringList{"setFileName " + Folder + QDir::separator() + "frostwick.wma", "play"}));
     QVERIFY(rig.song.songPlaying());
     QVERIFY(rig.song.stopTimerActive());
 
@@ -67,7 +69,7 @@ void SongTest::startPlaysFileFromProgramFolder()
     rig.options.songTitle = QStringLiteral("other song.mp3");
     rig.player.calls.clear();
     rig.song.startSong();
-    QCOMPARE(rig.player.calls.first(), QStringLiteral("setFileName /opt/frostwick/other song.mp3"));
+    QCOMPARE(rig.player.calls.first(), "setFileName " + Folder + QDir::separator() + "other song.mp3");
 }
 
 void SongTest::songStopsOnTheTickAfterItsLength_data()

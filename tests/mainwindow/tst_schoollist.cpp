@@ -9,8 +9,10 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -29,6 +31,7 @@ QByteArray readBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+#ifndef _WIN32
 // Files the size of a list cannot be written while this lives: a full disk
 // without needing one. A write past the limit fails with EFBIG instead of
 // ending the process.
@@ -52,6 +55,7 @@ private:
     rlimit old{};
     void (*previousHandler)(int) = nullptr;
 };
+#endif
 
 enum class Failure { TargetIsDirectory, FolderAndFileReadOnly, DiskFull };
 
@@ -115,6 +119,9 @@ void TestSchoolListFile::parse_data()
     QTest::newRow("mixed line ends") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"};
     QTest::newRow("no line end after the last") << QByteArray("a\r\nlast") << QStringList{"a", "last"};
     QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "b"};
+#ifndef Q_OS_WIN
+    // The system encoding is UTF-8 here (on Windows it is the ANSI code page,
+    // in which every byte is a character: tst_windows_platform reads it).
     // Not UTF-8: each such line alone is read as Windows-1252, byte for byte.
     QTest::newRow("Latin-1 byte") << QByteArray("Caf\xe9 School\r\nCaf\xc3\xa9 School\r\n")
                                   << QStringList{QStringLiteral("Café School"), QStringLiteral("Café School")};
@@ -123,6 +130,7 @@ void TestSchoolListFile::parse_data()
     QTest::newRow("cut-off UTF-8 at a line end") << QByteArray("Caf\xc3\r\nok") << QStringList{QStringLiteral("Caf\u00c3"), "ok"};
     QTest::newRow("byte-order mark at the start") << QByteArray("\xef\xbb\xbf" "a\r\n") << QStringList{"a"};
     QTest::newRow("only a byte-order mark") << QByteArray("\xef\xbb\xbf\r\na") << QStringList{"a"};
+#endif
 }
 
 void TestSchoolListFile::parse()
@@ -205,6 +213,10 @@ void TestSchoolListFile::textRoundTripsInTheSystemEncoding()
 // lines that are UTF-8, and new entries, are written as UTF-8.
 void TestSchoolListFile::eightBitLinesKeepTheirBytes()
 {
+#ifdef Q_OS_WIN
+    QSKIP("mixes UTF-8 and 8-bit lines, as a UTF-8 system meets them; on Windows every line is in the ANSI "
+          "code page (tst_windows_platform)");
+#endif
     IsolatedEnvironment env;
     writeBytes(FileName, "Lincoln Elementary\r\nCaf\xe9 School\r\n\xc9" "cole \x93Sainte\x94\n\xc3\x85sg\xc3\xa5rd Skole\r\n");
     SchoolListFile file;
@@ -299,7 +311,10 @@ void TestSchoolListFile::failedSaveLeavesTheOldList_data()
     QTest::newRow("target replaced by a folder") << Failure::TargetIsDirectory;
     // Neither the replace nor the rewrite in place may be made.
     QTest::newRow("folder and file made read-only after load") << Failure::FolderAndFileReadOnly;
+#ifndef _WIN32
+    // Windows has no per-process file size limit to stand in for a full disk.
     QTest::newRow("disk full") << Failure::DiskFull;
+#endif
 }
 
 void TestSchoolListFile::failedSaveLeavesTheOldList()
@@ -347,8 +362,10 @@ void TestSchoolListFile::failedSaveLeavesTheOldList()
         break;
     }
     case Failure::DiskFull: {
+#ifndef _WIN32
         FileSizeLimit limit(512);
         saved = file.save(longer);
+#endif
         break;
     }
     }

@@ -1,5 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "HttpGzip.h"
+#include "ProcessMemory.h"
 
 #include "platform/CurlPageSource.h"
 #include "platform/HttpText.h"
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 using Fault = LoopbackResponse::Fault;
@@ -40,40 +40,12 @@ DownloadLimits quickLimits()
 }
 
 // Peak resident memory of this process in KiB. Resetting the peak first (Linux
-// clear_refs "5") measures one download alone; if that is not allowed, the
-// peak of the whole run so far is at least an upper bound.
-long peakRssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    }
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-long currentRssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    }
-    return 0;
-}
-
-void resetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
+// clear_refs "5") measures one download alone; where that is not possible
+// (Windows keeps a process's peak), the peak of the whole run so far is at
+// least an upper bound.
+long peakRssKiB() { return ProcessMemory::peakResidentKiB(); }
+long currentRssKiB() { return ProcessMemory::residentKiB(); }
+void resetPeakRss() { ProcessMemory::resetPeak(); }
 
 } // namespace
 
@@ -368,6 +340,8 @@ void DownloadTest::charsetDecoding()
     QFETCH(QByteArray, body);
     QFETCH(QString, expected);
 
+    if (contentType.contains("koi8-r") && !QStringDecoder("koi8-r").isValid())
+        QSKIP("this Qt has no koi8-r codec (the Windows build has no ICU)");
     // Over the wire, so the header curl reports is the one that decides.
     server->setResponse("/charset", LoopbackResponse::page(body, contentType));
     CurlPageSource source;

@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <signal.h>
 
 namespace {
 
@@ -59,7 +58,7 @@ void SaveCrashTest::killedSaveLeavesOneWholeList()
         }
         QVERIFY2(child.state() == QProcess::Running, qPrintable(QStringLiteral("child ended: %1").arg(child.exitCode())));
         QThread::usleep(random.bounded(0, 20000));   // picks the moment, waits for nothing
-        QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
+        child.kill();   // SIGKILL, or TerminateProcess on Windows
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
@@ -82,7 +81,14 @@ void SaveCrashTest::killedSaveLeavesOneWholeList()
             QFile left(work.filePath(name));
             QVERIFY(left.open(QIODevice::ReadOnly));
             const QByteArray copy = left.readAll();
+#ifdef Q_OS_WIN
+            // Windows has no unnamed files: the copy has its temporary name
+            // from the first byte, so a kill while it is written leaves part
+            // of a list. That part is never read either.
+            QVERIFY2(first.startsWith(copy) || second.startsWith(copy), qPrintable(name));
+#else
             QVERIFY2(copy == first || copy == second, qPrintable(name));
+#endif
             left.close();
             QVERIFY(work.remove(name));
             ++copiesLeft;

@@ -67,6 +67,10 @@ void SoakTest::twentyThousandChecksStayFlat()
     // so the test's own record does not grow with the run.
     int downloads = 0;
     pages.onOpen = [&](int) { ++downloads; };
+    // Only the checks asked for count: the program's one-second timer keeps
+    // running in real time, and on a slow machine (Wine) its own timed check
+    // falls due during the run.
+    int askedFor = 0;
 
     long afterSettled = 0;
     int clears = 0;
@@ -75,7 +79,9 @@ void SoakTest::twentyThousandChecksStayFlat()
         // The status changes every second check: news, then no news.
         pages.page = pagesByTurn[(i / 2) % 2];
         run.clock->advanceMs(61000);
+        const int before = downloads;
         p.checkNow();
+        askedFor += downloads - before;
         pages.requests.clear();
         if (i % 100 == 99)
             QCoreApplication::processEvents();   // as the idle event loop between checks would
@@ -88,7 +94,7 @@ void SoakTest::twentyThousandChecksStayFlat()
     const long atEnd = settledResidentKiB();
 
     // Every check downloaded for both schools and knows the last status.
-    QCOMPARE(downloads, 2 * Checks);
+    QCOMPARE(askedFor, 2 * Checks);
     const qint32 known = p.statusTables().findKnown(QStringLiteral("Lincoln Elementary"));
     QVERIFY(known >= 0);
     QCOMPARE(p.statusTables().knownStatuses()[known].Status,

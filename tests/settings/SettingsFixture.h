@@ -2,9 +2,13 @@
 
 #include "TestEnvironment.h"
 
+#include "platform/Autostart.h"
+#include "platform/SettingsStore.h"
+#ifndef _WIN32
 #include "platform/XdgAutostart.h"
 #include "platform/XdgPaths.h"
 #include "platform/XdgSettingsStore.h"
+#endif
 #include "monitor/LiveSettings.h"
 #include "platform/Messages.h"
 #include "settings/OptionsModel.h"
@@ -29,41 +33,41 @@ struct SettingsJournal {
 class RecordingStore final : public SettingsStore {
 public:
     explicit RecordingStore(SettingsJournal &journal) : journal(journal) {}
-    std::optional<QString> read(const QString &name) override { return real.read(name); }
+    std::optional<QString> read(const QString &name) override { return real->read(name); }
     bool write(const QString &name, const QString &text) override
     {
         journal.log << QStringLiteral("write %1=%2").arg(name, text);
-        return real.write(name, text);
+        return real->write(name, text);
     }
     bool remove(const QString &name) override
     {
         journal.log << QStringLiteral("delete %1").arg(name);
-        return real.remove(name);
+        return real->remove(name);
     }
 
 private:
     SettingsJournal &journal;
-    XdgSettingsStore real;
+    std::unique_ptr<SettingsStore> real = makeSettingsStore();
 };
 
 class RecordingAutostart final : public Autostart {
 public:
     explicit RecordingAutostart(SettingsJournal &journal) : journal(journal) {}
-    std::optional<QString> program() override { return real.program(); }
+    std::optional<QString> program() override { return real->program(); }
     bool enable(const QString &program, const QString &workingFolder) override
     {
         journal.log << QStringLiteral("write Run=%1").arg(program);
-        return real.enable(program, workingFolder);
+        return real->enable(program, workingFolder);
     }
     bool disable() override
     {
         journal.log << QStringLiteral("delete Run");
-        return real.disable();
+        return real->disable();
     }
 
 private:
     SettingsJournal &journal;
-    XdgAutostart real;
+    std::unique_ptr<Autostart> real = makeAutostart();
 };
 
 class RecordingMessages final : public Messages {

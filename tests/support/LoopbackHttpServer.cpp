@@ -1,5 +1,9 @@
 #include "LoopbackHttpServer.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -7,10 +11,91 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 
 namespace {
+
+// The few socket calls that differ between Winsock and POSIX. Winsock's
+// socket handles are small kernel handle values, so they fit the int the
+// server keeps.
+#ifdef _WIN32
+
+struct WinsockUser {
+    WinsockUser() { WSADATA data; WSAStartup(MAKEWORD(2, 2), &data); }
+    ~WinsockUser() { WSACleanup(); }
+};
+
+void closeSocket(int fd) { ::closesocket(SOCKET(fd)); }
+bool wouldBlock() { const int e = WSAGetLastError(); return e == WSAEWOULDBLOCK || e == WSAEINTR; }
+bool interrupted() { return WSAGetLastError() == WSAEINTR; }
+int pollOne(pollfd *p, int timeoutMs) { return ::WSAPoll(p, 1, timeoutMs); }
+bool makeNonBlocking(int fd) { u_long on = 1; return ioctlsocket(SOCKET(fd), FIONBIO, &on) == 0; }
+int openSocket(bool nonBlocking)
+{
+    const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET)
+        return -1;
+    if (nonBlocking && !makeNonBlocking(int(s))) {
+        ::closesocket(s);
+        return -1;
+    }
+    return int(s);
+}
+int acceptOne(int listenFd)
+{
+    const SOCKET s = ::accept(SOCKET(listenFd), nullptr, nullptr);
+    if (s == INVALID_SOCKET)
+        return -1;
+    if (!makeNonBlocking(int(s))) {
+        ::closesocket(s);
+        return -1;
+    }
+    return int(s);
+}
+ssize_t sendSome(int fd, const char *data, size_t size) { return ::send(SOCKET(fd), data, int(std::min<size_t>(size, 1 << 30)), 0); }
+ssize_t recvSome(int fd, char *data, size_t size) { return ::recv(SOCKET(fd), data, int(size), 0); }
+void setLinger(int fd, const linger &l) { setsockopt(SOCKET(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&l), sizeof l); }
+// Windows lets a port in TIME_WAIT be bound again anyway; its SO_REUSEADDR
+// would let two servers share a port.
+void allowReuse(int) {}
+int bindTo(int fd, const sockaddr_in &a) { return ::bind(SOCKET(fd), reinterpret_cast<const sockaddr *>(&a), sizeof a); }
+int listenOn(int fd) { return ::listen(SOCKET(fd), 64); }
+void shutdownSending(int fd) { ::shutdown(SOCKET(fd), SD_SEND); }
+int localAddress(int fd, sockaddr_in &a, int &len) { return getsockname(SOCKET(fd), reinterpret_cast<sockaddr *>(&a), &len); }
+#else
+struct WinsockUser {};
+
+void closeSocket(int fd) { ::close(fd); }
+bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
+bool interrupted() { return errno == EINTR; }
+int pollOne(pollfd *p, int timeoutMs) { return ::poll(p, 1, timeoutMs); }
+int openSocket(bool nonBlocking)
+{
+    return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+}
+int acceptOne(int listenFd) { return ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); }
+ssize_t sendSome(int fd, const char *data, size_t size) { return ::send(fd, data, size, MSG_NOSIGNAL); }
+ssize_t recvSome(int fd, char *data, size_t size) { return ::recv(fd, data, size, 0); }
+void setLinger(int fd, const linger &l) { setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l); }
+void allowReuse(int fd)
+{
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+}
+int bindTo(int fd, const sockaddr_in &a) { return ::bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a); }
+int listenOn(int fd) { return ::listen(fd, 64); }
+void shutdownSending(int fd) { ::shutdown(fd, SHUT_WR); }
+int localAddress(int fd, sockaddr_in &a, socklen_t &len) { return getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len); }
+#endif
+
+// Winsock wants to be started before the first socket; POSIX needs nothing.
+const WinsockUser &winsock()
+{
+    static const WinsockUser user;
+    return user;
+}
 
 constexpr int kSliceMs = 20;                 // longest a wait goes without looking at the clock
 constexpr qsizetype kMaxHead = 64 * 1024;    // a request head larger than this is dropped
@@ -46,8 +131,12 @@ sockaddr_in loopback(quint16 port)
 quint16 boundPortOf(int fd)
 {
     sockaddr_in a{};
+#ifdef _WIN32
+    int len = sizeof a;
+#else
     socklen_t len = sizeof a;
-    if (getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+#endif
+    if (localAddress(fd, a, len) != 0)
         return 0;
     return ntohs(a.sin_port);
 }
@@ -119,16 +208,16 @@ LoopbackResponse LoopbackResponse::gzipped(QByteArray compressed, QByteArray con
 LoopbackHttpServer::LoopbackHttpServer(std::chrono::milliseconds lifetime, quint16 port)
     : deadline(std::chrono::steady_clock::now() + lifetime)
 {
-    listenFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    winsock();
+    listenFd = openSocket(true);
     if (listenFd < 0)
         return;
     // Also on the connections it accepts, so that a server started later on
     // the same port is not refused while those are still winding down.
-    const int on = 1;
-    setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    allowReuse(listenFd);
     const sockaddr_in a = loopback(port);
-    if (bind(listenFd, reinterpret_cast<const sockaddr *>(&a), sizeof a) != 0 || listen(listenFd, 64) != 0) {
-        ::close(listenFd);
+    if (bindTo(listenFd, a) != 0 || listenOn(listenFd) != 0) {
+        closeSocket(listenFd);
         listenFd = -1;
         return;
     }
@@ -152,7 +241,7 @@ void LoopbackHttpServer::stop()
     for (std::thread &t : finishing)
         t.join();
     if (listenFd >= 0) {
-        ::close(listenFd);
+        closeSocket(listenFd);
         listenFd = -1;
     }
 }
@@ -195,10 +284,10 @@ bool LoopbackHttpServer::waitFor(int fd, short events, int timeoutMs) const
         if (left <= 0)
             return false;
         pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, int(std::min<long long>(left, kSliceMs)));
+        const int n = pollOne(&p, int(std::min<long long>(left, kSliceMs)));
         if (n > 0)
             return true;   // ready, or an error/hang-up the next call will report
-        if (n < 0 && errno != EINTR)
+        if (n < 0 && !interrupted())
             return false;
     }
     return false;
@@ -215,12 +304,12 @@ bool LoopbackHttpServer::pause(int ms) const
 bool LoopbackHttpServer::sendAll(int fd, const char *data, qint64 size) const
 {
     while (size > 0) {
-        const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+        const ssize_t n = sendSome(fd, data, size_t(size));
         if (n > 0) {
             data += n;
             size -= n;
             sent += n;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        } else if (n < 0 && wouldBlock()) {
             if (!waitFor(fd, POLLOUT, 10'000))
                 return false;
         } else {
@@ -276,7 +365,7 @@ LoopbackHttpServer::After LoopbackHttpServer::answer(int fd, const LoopbackRespo
         while (alive()) {
             if (waitFor(fd, POLLIN, 1000)) {
                 char probe[256];
-                if (::recv(fd, probe, sizeof probe, 0) <= 0)
+                if (recvSome(fd, probe, sizeof probe) <= 0)
                     break;
             }
         }
@@ -310,8 +399,8 @@ LoopbackHttpServer::After LoopbackHttpServer::answer(int fd, const LoopbackRespo
     if (r.fault == Fault::ResetMidBody) {
         // Linger zero turns close() into a reset instead of an orderly end.
         linger l{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-        ::close(fd);
+        setLinger(fd, l);
+        closeSocket(fd);
         return After::AlreadyClosed;
     }
     if (cutShort)
@@ -354,10 +443,10 @@ bool LoopbackHttpServer::readHead(int fd, QByteArray &buffer, QByteArray &head) 
         if (buffer.size() > kMaxHead)
             return false;
         char chunk[4096];
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        const ssize_t n = recvSome(fd, chunk, sizeof chunk);
         if (n > 0) {
             buffer.append(chunk, n);
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        } else if (n < 0 && wouldBlock()) {
             if (!waitFor(fd, POLLIN, 10'000))
                 return false;
         } else {
@@ -388,8 +477,8 @@ void LoopbackHttpServer::serveConnection(int fd)
             break;
     }
     if (after != After::AlreadyClosed) {
-        ::shutdown(fd, SHUT_WR);
-        ::close(fd);
+        shutdownSending(fd);
+        closeSocket(fd);
     }
 }
 
@@ -398,7 +487,7 @@ void LoopbackHttpServer::acceptLoop()
     while (alive()) {
         if (!waitFor(listenFd, POLLIN, 1000))
             continue;
-        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int fd = acceptOne(listenFd);
         if (fd < 0)
             continue;
         ++accepted;
@@ -409,16 +498,17 @@ void LoopbackHttpServer::acceptLoop()
 
 LoopbackRefusingPort::LoopbackRefusingPort()
 {
-    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    winsock();
+    fd = openSocket(false);
     const sockaddr_in a = loopback(0);
-    if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0)
+    if (fd >= 0 && bindTo(fd, a) == 0)
         boundPort = boundPortOf(fd);
 }
 
 LoopbackRefusingPort::~LoopbackRefusingPort()
 {
     if (fd >= 0)
-        ::close(fd);
+        closeSocket(fd);
 }
 
 QString LoopbackRefusingPort::url(const QByteArray &path) const

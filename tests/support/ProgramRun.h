@@ -9,7 +9,9 @@
 #include "app/Program.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/PageSource.h"
+#ifndef _WIN32
 #include "platform/XdgPaths.h"
+#endif
 
 #include <QFile>
 #include <QSettings>
@@ -60,10 +62,12 @@ struct ProgramRun {
 
     QString logText() const { return program->window().activityLog().toPlainText(); }
 
+#ifndef _WIN32
     static QString settingsFile()
     {
         return XdgPaths::configHome() + QStringLiteral("/The Brindlecove/Frostwick.conf");
     }
+#endif
 };
 
 inline QByteArray readBytes(const QString &path)

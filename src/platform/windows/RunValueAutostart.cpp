@@ -1,11 +1,12 @@
 #include "platform/windows/RunValueAutostart.h"
+#include "platform/RunEntryCommand.h"
 
 #include <QSettings>
 #include <QVariant>
 
 namespace {
 
-const QString RunKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\Currentversion\\Run");
+const QString RunKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
 const QString ValueName = QStringLiteral("Frostwick");
 
 } // namespace
@@ -15,13 +16,13 @@ std::optional<QString> RunValueAutostart::program()
     QSettings run(RunKey, QSettings::NativeFormat);
     if (run.status() != QSettings::NoError || !run.contains(ValueName))
         return std::nullopt;
-    return run.value(ValueName).toString();
+    return RunEntryCommand::program(run.value(ValueName).toString());
 }
 
-bool RunValueAutostart::enable(const QString &program, const QString &)
+bool RunValueAutostart::enable(const QString &program, const QString &workingFolder)
 {
     QSettings run(RunKey, QSettings::NativeFormat);
-    run.setValue(ValueName, program);   // REG_SZ, the path as it stands
+    run.setValue(ValueName, RunEntryCommand::command(program, workingFolder));   // REG_SZ
     run.sync();
     return run.status() == QSettings::NoError;
 }

@@ -3,11 +3,34 @@
 #include <QByteArray>
 #include <QFile>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <malloc.h>
+#endif
 
-// This process's memory as the kernel counts it, in KiB.
+// This process's memory as the system counts it, in KiB: resident pages (the
+// working set on Windows) and their peak.
 namespace ProcessMemory {
 
+#ifdef _WIN32
+inline PROCESS_MEMORY_COUNTERS counters()
+{
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof c;
+    GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c);
+    return c;
+}
+
+inline long residentKiB() { return long(counters().WorkingSetSize / 1024); }
+inline long peakResidentKiB() { return long(counters().PeakWorkingSetSize / 1024); }
+
+// Windows keeps the peak for the process's life; trimming the working set
+// at least makes the present figure count only pages in use. A peak read
+// after this is an upper bound of what came next.
+inline void resetPeak() { SetProcessWorkingSetSize(GetCurrentProcess(), SIZE_T(-1), SIZE_T(-1)); }
+#else
 inline long statusField(const char *name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -34,5 +57,6 @@ inline void resetPeak()
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
 }
+#endif
 
 } // namespace ProcessMemory

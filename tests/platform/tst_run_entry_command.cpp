@@ -1,0 +1,61 @@
+#include "platform/RunEntryCommand.h"
+
+#include <QTest>
+
+// The Windows log-on entry's command line: what is written, and the one
+// argument list the program acts on.
+class RunEntryCommandTest : public QObject {
+    Q_OBJECT
+private slots:
+    void commandQuotesBothPaths_data();
+    void commandQuotesBothPaths();
+    void onlyTheEntrysOwnArgumentsNameAFolder_data();
+    void onlyTheEntrysOwnArgumentsNameAFolder();
+};
+
+void RunEntryCommandTest::commandQuotesBothPaths_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("command");
+    const QString exe = QStringLiteral("\"C:\\Program Files\\Frostwick\\Frostwick.exe\"");
+    QTest::newRow("folder with spaces") << QStringLiteral("C:\\Users\\me\\My Documents")
+                                        << exe + QStringLiteral(" --schools-folder \"C:\\Users\\me\\My Documents\"");
+    // CommandLineToArgvW reads \" as a quote: a trailing backslash is doubled.
+    QTest::newRow("drive root") << QStringLiteral("D:\\") << exe + QStringLiteral(" --schools-folder \"D:\\\\\"");
+    QTest::newRow("no folder") << QString() << exe;
+}
+
+void RunEntryCommandTest::commandQuotesBothPaths()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, command);
+    const QString program = QStringLiteral("C:\\Program Files\\Frostwick\\Frostwick.exe");
+    QCOMPARE(RunEntryCommand::command(program, folder), command);
+    QCOMPARE(RunEntryCommand::program(command), program);
+}
+
+void RunEntryCommandTest::onlyTheEntrysOwnArgumentsNameAFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("folder");
+    const QString exe = QStringLiteral("Frostwick.exe");
+    QTest::newRow("the entry's") << QStringList{exe, "--schools-folder", "C:\\Users\\me"} << QStringLiteral("C:\\Users\\me");
+    QTest::newRow("none") << QStringList{exe} << QString();
+    QTest::newRow("option without folder") << QStringList{exe, "--schools-folder"} << QString();
+    QTest::newRow("empty folder") << QStringList{exe, "--schools-folder", ""} << QString();
+    QTest::newRow("another option") << QStringList{exe, "--folder", "C:\\x"} << QString();
+    QTest::newRow("more arguments") << QStringList{exe, "--schools-folder", "C:\\x", "C:\\y"} << QString();
+    QTest::newRow("folder first") << QStringList{exe, "C:\\x", "--schools-folder"} << QString();
+}
+
+void RunEntryCommandTest::onlyTheEntrysOwnArgumentsNameAFolder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, folder);
+    const auto found = RunEntryCommand::folder(arguments);
+    QCOMPARE(found.value_or(QString()), folder);
+    QCOMPARE(found.has_value(), !folder.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(RunEntryCommandTest)
+#include "tst_run_entry_command.moc"
