@@ -318,9 +318,10 @@ void TrayTest::stateReportOfTheHiddenWindowKeepsItInTheTray()
 void TrayTest::qtAreaWithoutTrayMakesNoIcon()
 {
     QtTrayIcon area{QIcon()};
+    if (area.isAvailable())
+        QSKIP("this platform has a notification area (Windows always does)");
     RecordingWindow window;
     Tray tray(area, window);
-    QVERIFY(!area.isAvailable());
 
     tray.sendToTray();
 
