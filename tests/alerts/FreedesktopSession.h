@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <initializer_list>
+
 // The session-bus side of a desktop test: who owns which name, the
 // StatusNotifier watcher and host, and a notification daemon (dunst) with a
 // configuration of the test's own.
@@ -41,6 +43,28 @@ inline bool busAnswers()
         && !commandOutput(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
                                                         "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"})
                 .isEmpty();
+}
+
+// The first of `programs` that is not installed; empty when all are.
+inline QString firstMissing(std::initializer_list<const char *> programs)
+{
+    for (const char *program : programs) {
+        if (!DesktopProcess::installed(QString::fromLatin1(program)))
+            return QString::fromLatin1(program);
+    }
+    return QString();
+}
+
+inline QString noBusReason()
+{
+    return QStringLiteral("no session bus answers at DBUS_SESSION_BUS_ADDRESS=\"%1\"")
+        .arg(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+}
+
+// Whether someone takes `name` on the bus within the time.
+inline bool comesUp(const QString &name, int timeoutMs = 15000)
+{
+    return QTest::qWaitFor([&] { return busNameOwned(name); }, timeoutMs);
 }
 
 inline QString watcherProperty(const QString &property)
@@ -157,6 +181,13 @@ struct Notification {
 inline int displayedCount()
 {
     return commandOutput(QStringLiteral("dunstctl"), {"count", "displayed"}).trimmed().toInt();
+}
+
+// Closes what the daemon shows and waits until it shows nothing.
+inline bool closeAllNotifications()
+{
+    commandOutput(QStringLiteral("dunstctl"), {"close-all"});
+    return QTest::qWaitFor([] { return displayedCount() == 0; }, 5000);
 }
 
 // The daemon's history, newest first.

@@ -7,6 +7,7 @@
 #include "DesktopProcess.h"
 #include "DesktopTestMain.h"
 #include "FreedesktopSession.h"
+#include "MainWindowStandIn.h"
 
 #include "alerts/Tray.h"
 #include "platform/QtTrayIcon.h"
@@ -17,24 +18,6 @@
 #include <QWidget>
 
 using namespace FreedesktopSession;
-
-namespace {
-
-class MainWindowStandIn final : public QWidget, public TrayWindow {
-public:
-    MainWindowStandIn()
-    {
-        setWindowTitle(QStringLiteral("Frostwick v1.0.5 by Quennick"));
-        resize(320, 160);
-    }
-    QString caption() const override { return windowTitle(); }
-    void minimize() override { showMinimized(); }
-    void hide() override { QWidget::hide(); }
-    void showNormal() override { QWidget::showNormal(); }
-    bool isOnScreen() const override { return isVisible() && !isMinimized(); }
-};
-
-} // namespace
 
 class BalloonNoTrayTest : public ComponentTest {
     Q_OBJECT
@@ -58,16 +41,13 @@ private:
 void BalloonNoTrayTest::initTestCase()
 {
     FROSTWICK_SKIP_WITHOUT_DESKTOP(onDisplay);
-    for (const char *program : {"dunst", "dunstctl", "dbus-send", "trayer"}) {
-        FROSTWICK_REQUIRE_COMPONENT(DesktopProcess::installed(QString::fromLatin1(program)),
-                                    QStringLiteral("needs %1 (scripts/install-deps --test)").arg(QLatin1String(program)));
-    }
-    FROSTWICK_REQUIRE_COMPONENT(busAnswers(), QStringLiteral("no session bus answers at DBUS_SESSION_BUS_ADDRESS=\"%1\"")
-                                                  .arg(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")));
+    const QString missing = firstMissing({"dunst", "dunstctl", "dbus-send", "trayer"});
+    FROSTWICK_REQUIRE_COMPONENT(missing.isEmpty(), QStringLiteral("needs %1 (scripts/install-deps --test)").arg(missing));
+    FROSTWICK_REQUIRE_COMPONENT(busAnswers(), noBusReason());
     QVERIFY(!busNameOwned(WatcherName));
     QVERIFY(!busNameOwned(NotificationsName));
     QVERIFY(dunst.start(QStringLiteral("dunst"), {"-config", dunstConfig(dir.path(), "full")}));
-    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor([] { return busNameOwned(NotificationsName); }, 15000),
+    FROSTWICK_REQUIRE_COMPONENT(comesUp(NotificationsName),
                                 QStringLiteral("the notification daemon (dunst) did not come up on the session bus in 15 s"));
 }
 
@@ -95,15 +75,13 @@ void BalloonNoTrayTest::balloonGoesToTheNotificationService()
     QtTrayIcon area{QIcon()};
     MainWindowStandIn window;
     Tray tray(area, window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.showExposed());
     tray.sendToTray();
     QVERIFY(!area.isAvailable());
     QVERIFY(!area.trayIcon());   // Qt was not asked: a later tray can still be either kind
     QVERIFY(window.isVisible());
     QTRY_VERIFY(window.isMinimized());
-    commandOutput(QStringLiteral("dunstctl"), {"close-all"});
-    QTRY_COMPARE_WITH_TIMEOUT(displayedCount(), 0, 5000);
+    QVERIFY(closeAllNotifications());
 
     QVERIFY(area.showBalloon(QStringLiteral("Update"), text, Tray::balloonIconFor(iconValue), askedMs));
 
@@ -126,12 +104,10 @@ void BalloonNoTrayTest::clickingTheNotificationBringsWindowBack()
     QtTrayIcon area{QIcon()};
     MainWindowStandIn window;
     Tray tray(area, window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.showExposed());
     tray.sendToTray();
     QTRY_VERIFY(window.isMinimized());
-    commandOutput(QStringLiteral("dunstctl"), {"close-all"});
-    QTRY_COMPARE_WITH_TIMEOUT(displayedCount(), 0, 5000);
+    QVERIFY(closeAllNotifications());
 
     tray.showBalloon(QStringLiteral("School Name: Dover"), QStringLiteral("Update"), 1);
     QTRY_COMPARE_WITH_TIMEOUT(displayedCount(), 1, 10000);
@@ -147,8 +123,7 @@ void BalloonNoTrayTest::trayStartingLaterTakesTheIconAndHidesTheWindow()
     QtTrayIcon area{QIcon()};
     MainWindowStandIn window;
     Tray tray(area, window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.showExposed());
     QSignalSpy appeared(&area, &TrayIcon::appeared);
     tray.sendToTray();
     QTRY_VERIFY(window.isMinimized());
@@ -164,8 +139,7 @@ void BalloonNoTrayTest::trayStartingLaterTakesTheIconAndHidesTheWindow()
     QVERIFY(area.trayIcon()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!area.trayIcon()->geometry().isEmpty(), 10000);
     // Balloons are Qt's own over the icon from now on: none reaches the service.
-    commandOutput(QStringLiteral("dunstctl"), {"close-all"});
-    QTRY_COMPARE_WITH_TIMEOUT(displayedCount(), 0, 5000);
+    QVERIFY(closeAllNotifications());
     const qsizetype before = history().size();
     tray.showBalloon(QStringLiteral("School Name: Dover"), QStringLiteral("Update"), 1);
     QTest::qWait(500);

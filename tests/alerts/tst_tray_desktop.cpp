@@ -4,6 +4,7 @@
 #include "AlertFakes.h"
 #include "DesktopProcess.h"
 #include "DesktopTestMain.h"
+#include "MainWindowStandIn.h"
 
 #include "alerts/Tray.h"
 #include "platform/QtTrayIcon.h"
@@ -24,20 +25,6 @@ const QString Caption = QStringLiteral("Frostwick v1.0.5 by Quennick");
 const QStringList FourLines{
     QStringLiteral("School Name: Lincoln Elementary"), QStringLiteral("School Location: Dover"),
     QStringLiteral("School Status: Delayed 2 Hours"), QStringLiteral("Update Time: 5:45 AM")};
-
-class MainWindowStandIn final : public QWidget, public TrayWindow {
-public:
-    MainWindowStandIn()
-    {
-        setWindowTitle(Caption);
-        resize(320, 160);
-    }
-    QString caption() const override { return windowTitle(); }
-    void minimize() override { showMinimized(); }
-    void hide() override { QWidget::hide(); }
-    void showNormal() override { QWidget::showNormal(); }
-    bool isOnScreen() const override { return isVisible() && !isMinimized(); }
-};
 
 QWidget *visibleTopLevel(const char *className)
 {
@@ -107,6 +94,9 @@ private:
 
     // The icon, once the host has embedded it: a real place on the screen.
     QRect iconPlace(QtTrayIcon &area);
+    // Shows the window, sends it to the tray and gives the icon's place
+    // (empty when any of it failed).
+    QRect shownThenSentToTray(MainWindowStandIn &window, Tray &tray, QtTrayIcon &area);
 
     bool onDisplay;
     DesktopProcess trayer;
@@ -139,13 +129,22 @@ QRect TrayDesktopTest::iconPlace(QtTrayIcon &area)
     return place;
 }
 
+QRect TrayDesktopTest::shownThenSentToTray(MainWindowStandIn &window, Tray &tray, QtTrayIcon &area)
+{
+    if (!window.showExposed())
+        return QRect();
+    tray.sendToTray();
+    if (!QTest::qWaitFor([&] { return !window.isVisible(); }))
+        return QRect();
+    return iconPlace(area);
+}
+
 void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
 {
     QtTrayIcon area{QIcon()};
     MainWindowStandIn window;
     Tray tray(area, window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.showExposed());
 
     tray.sendToTray();
 
@@ -210,11 +209,8 @@ void TrayDesktopTest::rightClickOpensTheMenuWhoseRestoreBringsWindowBack()
     area.setMenuActions({&update, &exit});
     MainWindowStandIn window;
     Tray tray(area, window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    tray.sendToTray();
-    QTRY_VERIFY(!window.isVisible());
-    const QRect icon = iconPlace(area);
+    const QRect icon = shownThenSentToTray(window, tray, area);
+    QVERIFY(!icon.isEmpty());
     QSignalSpy restores(&area, &TrayIcon::restoreRequested);
 
     QVERIFY(click(icon.center(), 3, 1));
@@ -246,11 +242,8 @@ void TrayDesktopTest::rightDoubleClickBringsWindowBack()
     QtTrayIcon area{QIcon()};
     MainWindowStandIn window;
     Tray tray(area, window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    tray.sendToTray();
-    QTRY_VERIFY(!window.isVisible());
-    const QRect icon = iconPlace(area);
+    const QRect icon = shownThenSentToTray(window, tray, area);
+    QVERIFY(!icon.isEmpty());
     QSignalSpy restores(&area, &TrayIcon::restoreRequested);
 
     QVERIFY(click(icon.center(), 3, 2));

@@ -8,6 +8,7 @@
 #include "DesktopProcess.h"
 #include "DesktopTestMain.h"
 #include "FreedesktopSession.h"
+#include "MainWindowStandIn.h"
 
 #include "alerts/Tray.h"
 #include "platform/QtTrayIcon.h"
@@ -26,26 +27,6 @@
 #include <memory>
 
 using namespace FreedesktopSession;
-
-namespace {
-
-const QString Caption = QStringLiteral("Frostwick v1.0.5 by Quennick");
-
-class MainWindowStandIn final : public QWidget, public TrayWindow {
-public:
-    MainWindowStandIn()
-    {
-        setWindowTitle(Caption);
-        resize(320, 160);
-    }
-    QString caption() const override { return windowTitle(); }
-    void minimize() override { showMinimized(); }
-    void hide() override { QWidget::hide(); }
-    void showNormal() override { QWidget::showNormal(); }
-    bool isOnScreen() const override { return isVisible() && !isMinimized(); }
-};
-
-} // namespace
 
 class TrayStatusNotifierTest : public ComponentTest {
     Q_OBJECT
@@ -85,22 +66,19 @@ private:
 void TrayStatusNotifierTest::initTestCase()
 {
     FROSTWICK_SKIP_WITHOUT_DESKTOP(onDisplay);
-    for (const char *program : {"status-notifier-watcher", "gtk-sni-tray-standalone", "dunst", "dunstctl", "dbus-send", "gdbus"}) {
-        FROSTWICK_REQUIRE_COMPONENT(DesktopProcess::installed(QString::fromLatin1(program)),
-                                    QStringLiteral("needs %1 for the tray host and the notification daemon "
-                                                   "(scripts/install-deps --test)")
-                                        .arg(QLatin1String(program)));
-    }
-    FROSTWICK_REQUIRE_COMPONENT(busAnswers(), QStringLiteral("no session bus answers at DBUS_SESSION_BUS_ADDRESS=\"%1\"")
-                                                  .arg(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")));
+    const QString missing = firstMissing({"status-notifier-watcher", "gtk-sni-tray-standalone", "dunst", "dunstctl", "dbus-send", "gdbus"});
+    FROSTWICK_REQUIRE_COMPONENT(missing.isEmpty(), QStringLiteral("needs %1 for the tray host and the notification daemon "
+                                                                  "(scripts/install-deps --test)")
+                                                       .arg(missing));
+    FROSTWICK_REQUIRE_COMPONENT(busAnswers(), noBusReason());
     QVERIFY(!busNameOwned(WatcherName));
     QVERIFY(!busNameOwned(NotificationsName));
 
     QVERIFY(dunst.start(QStringLiteral("dunst"), {"-config", dunstConfig(dir.path(), "full")}));
-    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor([] { return busNameOwned(NotificationsName); }, 15000),
+    FROSTWICK_REQUIRE_COMPONENT(comesUp(NotificationsName),
                                 QStringLiteral("the notification daemon (dunst) did not come up on the session bus in 15 s"));
     QVERIFY(watcher.start(QStringLiteral("status-notifier-watcher"), {}));
-    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor([] { return busNameOwned(WatcherName); }, 15000),
+    FROSTWICK_REQUIRE_COMPONENT(comesUp(WatcherName),
                                 QStringLiteral("the StatusNotifier watcher did not come up on the session bus in 15 s"));
     QVERIFY(host.start(QStringLiteral("gtk-sni-tray-standalone"), {"--top", "--end"}));
     FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor(hostRegistered, 20000),
@@ -201,8 +179,7 @@ void TrayStatusNotifierTest::menuOverDbusmenuRunsTheCommands()
 void TrayStatusNotifierTest::clickingTheBalloonBringsWindowBack()
 {
     QVERIFY2(!sendToTray().isEmpty(), "the item never reached the watcher");
-    commandOutput(QStringLiteral("dunstctl"), {"close-all"});
-    QTRY_COMPARE_WITH_TIMEOUT(displayedCount(), 0, 5000);
+    QVERIFY(closeAllNotifications());
 
     parts->tray.showBalloon(QStringLiteral("School Name: Lincoln Elementary"), QStringLiteral("Update"), 1);
     QTRY_COMPARE_WITH_TIMEOUT(displayedCount(), 1, 10000);

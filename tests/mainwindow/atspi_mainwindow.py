@@ -7,15 +7,11 @@ demo closings page. Run by CTest:
 Needs the private desktop of tests/support/desktop-session; exits 77
 (skipped) without a display, a session bus or pyatspi."""
 
-import contextlib
-import ctypes
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
@@ -34,17 +30,6 @@ PROGRAM_LIFETIME = 100
 program, source = sys.argv[1], sys.argv[2]
 page = "file://" + os.path.join(os.path.abspath(source), "demo", "closings", "index.html")
 
-
-@contextlib.contextmanager
-def step(what):
-    print("--", what, flush=True)
-    yield
-
-
-def stop_with_parent():
-    # Should the test itself be killed, the program goes with it.
-    libc = ctypes.CDLL(None, use_errno=True)
-    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 def wait_for_log(log, wanted, what):
@@ -98,7 +83,7 @@ def x_property(window, name):
 def run(app, work):
     schools_file = os.path.join(work, "Schools.txt")
 
-    with step("the main window and its greeting"):
+    with at.step("the main window and its greeting"):
         main = at.wait_for_window(app, CAPTION, timeout=20)
         log = at.find(main, "text", "Activity log")
         assert log is not None, "the activity log has no accessible name"
@@ -107,13 +92,13 @@ def run(app, work):
         stamp = pieces[pieces.index(("Frostwick by Quennick is now running", GREEN)) - 1]
         assert stamp[1] == WHITE and stamp[0].startswith("[") and stamp[0].endswith("] "), stamp
 
-    with step("the watch list read from Schools.txt"):
+    with at.step("the watch list read from Schools.txt"):
         wait_for_entries(main, DEMO_SCHOOLS, "the demo schools in the list")
         school = at.find(main, "text", "School to watch")
         assert school is not None and at.has_state(school, pyatspi.STATE_EDITABLE)
         assert at.text_of(school) == "Type a School to Monitor Here!", at.text_of(school)
 
-    with step("File > Check for Updates"):
+    with at.step("File > Check for Updates"):
         at.choose_menu(main, "File", "Check for Updates")
         details = []
         for name, location, status, time in [("Hollis Brook Elementary", "Hollis Brook", "Closed", "5:47 AM"),
@@ -126,7 +111,7 @@ def run(app, work):
             assert follows(pieces, label, value), (label, value, pieces)
         assert pieces.count(("New Information!", GREEN)) == 2, pieces
 
-    with step("Add School, then the same school again"):
+    with at.step("Add School, then the same school again"):
         at.set_text(school, "Alder Brook Elementary")
         at.press(main, "Add School")
         wait_for_entries(main, DEMO_SCHOOLS + ["Alder Brook Elementary"], "the added school in the list")
@@ -139,7 +124,7 @@ def run(app, work):
         assert list_entries(main) == DEMO_SCHOOLS + ["Alder Brook Elementary"], list_entries(main)
         assert at.text_of(school) == "Hollis Brook Elementary", "the refused name stays in the box"
 
-    with step("select an entry, read its details, Remove School"):
+    with at.step("select an entry, read its details, Remove School"):
         row = at.find(at.find(main, "list", "Watched schools"), "list item", "Alder Brook Elementary")
         at.do_action(row, "Toggle", "Press")
         at.wait_for(lambda: at.has_state(row, pyatspi.STATE_SELECTED), what="the entry to be selected")
@@ -149,7 +134,7 @@ def run(app, work):
         wait_for_entries(main, DEMO_SCHOOLS, "the selected school to leave the list")
         wait_for_file(schools_file, DEMO_SCHOOLS)
 
-    with step("Run on Startup"):
+    with at.step("Run on Startup"):
         box = at.find(main, "check box", "Run on Startup")
         assert box is not None and not at.has_state(box, pyatspi.STATE_CHECKED)
         at.do_action(box, "Toggle", "Press")
@@ -157,7 +142,7 @@ def run(app, work):
         entry = os.path.join(work, "config", "autostart", "Frostwick.desktop")
         at.wait_for(lambda: os.path.exists(entry), what="the autostart entry")
 
-    with step("File > Options, an invalid check delay, the error box"):
+    with at.step("File > Options, an invalid check delay, the error box"):
         at.choose_menu(main, "File", "Options")
         options = at.wait_for_window(app, "Frostwick Program Options")
         labels = at.texts(options)
@@ -200,7 +185,7 @@ def run(app, work):
                     what="the options window to close after valid input")
         at.wait_for(lambda: "CheckDelay=45" in stored_settings(work), what="CheckDelay to be stored as 45")
 
-    with step("Help > About and Help > Using the Program"):
+    with at.step("Help > About and Help > Using the Program"):
         at.choose_menu(main, "Help", "About")
         about = at.wait_for_window(app, "About Frostwick")
         assert "Title: Frostwick by Quennick" in at.texts(about), at.texts(about)
@@ -211,7 +196,7 @@ def run(app, work):
         text = "\n".join(at.texts(help_window))
         assert "1. Please go to %s and find your school" % page in text, text
 
-    with step("Send to System Tray"):
+    with at.step("Send to System Tray"):
         tray = at.find(at.find(main, "menu bar"), "menu item", "Send to System Tray")
         at.do_action(tray, "Press")
         # With no tray host the window is minimised (it asks the X server to
@@ -223,7 +208,7 @@ def run(app, work):
         assert at.has_state(main, pyatspi.STATE_VISIBLE), "with no tray host the window must stay on the desktop"
         assert at.find(main, "push button", "Add School") is not None
 
-    with step("the close question, answered No"):
+    with at.step("the close question, answered No"):
         at.request_close(CAPTION)
         question = at.wait_for_window(app, "Terminate")
         assert ("Are you sure you wish to terminate this program, rather than let it run in the backround?"
@@ -233,7 +218,7 @@ def run(app, work):
         at.wait_until_gone(app, "Terminate")
         assert at.find_window(app, CAPTION) is not None, "No keeps the program and its window"
 
-    with step("File > Exit"):
+    with at.step("File > Exit"):
         # Exit writes the list itself, whatever became of the file meanwhile.
         os.remove(schools_file)
         at.choose_menu(main, "File", "Exit", program_ends=True)
@@ -243,21 +228,15 @@ def main():
     work = tempfile.mkdtemp(prefix="frostwick-atspi-")
     try:
         shutil.copy(os.path.join(source, "demo", "Schools.txt"), work)
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), FROSTWICK_CLOSINGS_URL=page)
-        process = subprocess.Popen([program], cwd=work, env=env, preexec_fn=stop_with_parent)
-        watchdog = threading.Timer(PROGRAM_LIFETIME, process.kill)
-        watchdog.start()
+        process, watchdog = at.start_program(program, work, page, PROGRAM_LIFETIME)
         try:
             app = at.find_application(os.path.basename(program), timeout=20)
             try:
                 run(app, work)
             except Exception:
-                # What a screen reader would see at the moment of failure.
-                with contextlib.suppress(Exception):
-                    print("windows now:", [(at.role(w), w.name) for w in at.children(app)])
+                at.show_windows(app)
                 raise
-            with step("the program ends with code 0 and keeps its list"):
+            with at.step("the program ends with code 0 and keeps its list"):
                 code = process.wait(timeout=10)
                 assert code == 0, "Exit ended the program with code %s" % code
                 wait_for_file(os.path.join(work, "Schools.txt"), DEMO_SCHOOLS)

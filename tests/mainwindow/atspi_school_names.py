@@ -11,15 +11,12 @@ Needs the private desktop of tests/support/desktop-session and xdotool; exits
 77 (skipped) without them, or fails under CI=true."""
 
 import contextlib
-import ctypes
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
@@ -38,16 +35,6 @@ program, source = sys.argv[1], sys.argv[2]
 page_file = os.path.join(os.path.abspath(source), "demo", "closings", "index.html")
 page = "file://" + page_file
 
-
-@contextlib.contextmanager
-def step(what):
-    print("--", what, flush=True)
-    yield
-
-
-def stop_with_parent():
-    libc = ctypes.CDLL(None, use_errno=True)
-    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 def page_names():
@@ -116,7 +103,7 @@ def run(app, work):
     names = page_names()
     assert len(names) > 20 and "Alder Brook Elementary" in names, names
 
-    with step("a check reads the page"):
+    with at.step("a check reads the page"):
         main = at.wait_for_window(app, CAPTION, timeout=20)
         school = at.find(main, "text", "School to watch")
         assert at.text_of(school) == "Type a School to Monitor Here!", at.text_of(school)
@@ -124,7 +111,7 @@ def run(app, work):
         log = at.find(main, "text", "Activity log")
         at.wait_for(lambda: at.text_of(log).count("New Information!") == 2, what="the check's news")
 
-    with step("the click still clears the box; typing part of a name shows the page's names holding it"):
+    with at.step("the click still clears the box; typing part of a name shows the page's names holding it"):
         click(school)
         at.wait_for(lambda: at.text_of(school) == "", what="the click to clear the box")
         xdotool("type", "--delay", "50", "hILL")
@@ -135,7 +122,7 @@ def run(app, work):
                     what="the offers to be the page's names holding 'hill': %s" % wanted)
         assert all(at.role(item) == "list item" for item in at.children(popup))
 
-    with step("moving through the offers announces each"):
+    with at.step("moving through the offers announces each"):
         xdotool("key", "Down")
         announcements.wait_for(("list item", wanted[0]), "the first offer to be announced")
         xdotool("key", "Down")
@@ -143,7 +130,7 @@ def run(app, work):
         second = at.find(popup, "list item", wanted[1])
         assert at.has_state(second, pyatspi.STATE_SELECTED), "the offer moved to is selected"
 
-    with step("choosing one puts the page's line in the box, and Add School adds it"):
+    with at.step("choosing one puts the page's line in the box, and Add School adds it"):
         xdotool("key", "Return")
         at.wait_for(lambda: at.text_of(school) == wanted[1], what="the chosen name in the box")
         at.wait_for(lambda: announcements.shown_popup() is None, what="the offers to close")
@@ -152,7 +139,7 @@ def run(app, work):
         with open(os.path.join(work, "Schools.txt"), "rb") as f:
             assert f.read().decode().split("\r\n") == DEMO_SCHOOLS + [wanted[1], "", ""]
 
-    with step("town and status lines are never offered"):
+    with at.step("town and status lines are never offered"):
         click(school)
         xdotool("type", "--delay", "50", "FALLS")
         popup = at.wait_for(announcements.shown_popup, what="the offers for 'FALLS'")
@@ -165,7 +152,7 @@ def run(app, work):
         at.wait_for(lambda: at.text_of(school) == "Closed", what="the typed status text")
         assert announcements.shown_popup() is None, "a status line was offered as a name"
 
-    with step("File > Exit"):
+    with at.step("File > Exit"):
         at.choose_menu(main, "File", "Exit", program_ends=True)
 
 
@@ -175,18 +162,13 @@ def main():
     work = tempfile.mkdtemp(prefix="frostwick-names-")
     try:
         shutil.copy(os.path.join(source, "demo", "Schools.txt"), work)
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), FROSTWICK_CLOSINGS_URL=page)
-        process = subprocess.Popen([program], cwd=work, env=env, preexec_fn=stop_with_parent)
-        watchdog = threading.Timer(PROGRAM_LIFETIME, process.kill)
-        watchdog.start()
+        process, watchdog = at.start_program(program, work, page, PROGRAM_LIFETIME)
         try:
             app = at.find_application(os.path.basename(program), timeout=20)
             try:
                 run(app, work)
             except Exception:
-                with contextlib.suppress(Exception):
-                    print("windows now:", [(at.role(w), w.name) for w in at.children(app)])
+                at.show_windows(app)
                 raise
             code = process.wait(timeout=10)
             assert code == 0, "Exit ended the program with code %s" % code

@@ -9,8 +9,6 @@ nothing that blocks the next start. Run by CTest:
 Needs the private desktop of tests/support/desktop-session (exits 77 without
 it, or fails under CI=true), and trayer for the notification area."""
 
-import contextlib
-import ctypes
 import glob
 import os
 import re
@@ -37,16 +35,6 @@ program = sys.argv[1]
 runtime = os.environ.get("XDG_RUNTIME_DIR", "")
 
 
-@contextlib.contextmanager
-def step(what):
-    print("--", what, flush=True)
-    yield
-
-
-def stop_with_parent():
-    libc = ctypes.CDLL(None, use_errno=True)
-    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
-
 
 def visible_windows():
     """The ids of the mapped X windows with the main window's caption."""
@@ -72,7 +60,7 @@ class Copies:
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    HOME=self.work, XDG_CONFIG_HOME=os.path.join(self.work, "config"),
                    FROSTWICK_CLOSINGS_URL="http://127.0.0.1:9/closings/index.html")
-        return self.bounded(subprocess.Popen([program], cwd=folder, env=env, preexec_fn=stop_with_parent))
+        return self.bounded(subprocess.Popen([program], cwd=folder, env=env, preexec_fn=at.stop_with_parent))
 
     def bounded(self, process):
         watchdog = threading.Timer(PROGRAM_LIFETIME, process.kill)
@@ -122,7 +110,7 @@ def run(work, copies):
         with open(os.path.join(folder, "Schools.txt"), "wb") as f:
             f.write(b"Lincoln Elementary\r\n\r\n")
 
-    with step("the first copy, minimised (no notification area), is brought back by a second start"):
+    with at.step("the first copy, minimised (no notification area), is brought back by a second start"):
         first = copies.start(list_a)
         [window] = wait_for_windows(1, "the first copy's window")
         send_to_tray(at.find_application(os.path.basename(program), timeout=20))
@@ -134,7 +122,7 @@ def run(work, copies):
         assert len(locks) == 1, "one lock in the runtime folder, not %s" % locks
         assert os.listdir(list_a) == ["Schools.txt"], "nothing beside the list: %s" % os.listdir(list_a)
 
-    with step("a copy on another folder's list runs beside it"):
+    with at.step("a copy on another folder's list runs beside it"):
         other = copies.start(list_b)
         wait_for_windows(2, "both copies' windows")
         time.sleep(1)
@@ -143,12 +131,12 @@ def run(work, copies):
         other.wait(timeout=10)
         wait_for_windows(1, "the other copy's window to go")
 
-    with step("hidden in the notification area, it is shown by a second start"):
+    with at.step("hidden in the notification area, it is shown by a second start"):
         if shutil.which("trayer") is None:
             component_missing("no tray host: needs trayer (scripts/install-deps --test)")
         trayer = copies.bounded(subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype",
                                                   "pixel", "--width", "120", "--height", "24"],
-                                                 preexec_fn=stop_with_parent))
+                                                 preexec_fn=at.stop_with_parent))
         try:
             # The program asks whether there is a notification area at the
             # moment it is sent there; trayer takes a moment to claim it.
@@ -163,7 +151,7 @@ def run(work, copies):
             trayer.kill()
             trayer.wait()
 
-    with step("a copy killed outright does not block the next start"):
+    with at.step("a copy killed outright does not block the next start"):
         first.send_signal(signal.SIGKILL)
         first.wait(timeout=10)
         wait_for_windows(0, "the killed copy's window to go")

@@ -10,7 +10,13 @@ QT_QPA_PLATFORM=xcb and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, by Debian's
     press(about, "OK")
 """
 
+import contextlib
+import ctypes
+import os
 import re
+import signal
+import subprocess
+import threading
 import time
 
 import pyatspi
@@ -257,3 +263,34 @@ def request_close(title, timeout=DEFAULT_TIMEOUT):
         xlib.XFlush(display)
     finally:
         xlib.XCloseDisplay(display)
+
+
+@contextlib.contextmanager
+def step(what):
+    """Names the part of a test that follows, so a failure shows where it happened."""
+    print("--", what, flush=True)
+    yield
+
+
+def stop_with_parent():
+    # Should the test itself be killed, the program goes with it.
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+def start_program(program, work, page, lifetime):
+    """Starts the program in `work` on the xcb platform with accessibility on, reading `page`.
+
+    Returns the process and a started watchdog that kills it after `lifetime` seconds."""
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), FROSTWICK_CLOSINGS_URL=page)
+    process = subprocess.Popen([program], cwd=work, env=env, preexec_fn=stop_with_parent)
+    watchdog = threading.Timer(lifetime, process.kill)
+    watchdog.start()
+    return process, watchdog
+
+
+def show_windows(app):
+    """What a screen reader would see at the moment of failure."""
+    with contextlib.suppress(Exception):
+        print("windows now:", [(role(w), w.name) for w in children(app)])
