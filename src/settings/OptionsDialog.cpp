@@ -183,38 +183,38 @@ void OptionsDialog::createControls()
         QStringLiteral("Show a popup when the status of a school has been changed"), alertFrame);
     playSongBox = new OptionCheckBox(
         QStringLiteral("Play a song when the status of a school has been changed"), alertFrame);
-    label1 = new QLabel(
+    songTitleLabel = new QLabel(
         QStringLiteral("The name of the song inside the frostwick folder, including the .mp3 or .wav or .wma"),
         musicFrame);
     songTitleEdit = new QLineEdit(musicFrame);
-    label2 = new QLabel(
+    songLengthLabel = new QLabel(
         QStringLiteral("How many seconds to play the song for, you must enter a value. (In seconds)"),
         musicFrame);
     songLengthEdit = new QLineEdit(musicFrame);
     acceptButton = new QPushButton(QStringLiteral("Close"), this);
-    label3 = new QLabel(QStringLiteral("How often to check for school status updates"), programFrame);
+    checkDelayLabel = new QLabel(QStringLiteral("How often to check for school status updates"), programFrame);
     checkDelayEdit = new QLineEdit(programFrame);
-    label4 = new QLabel(QStringLiteral("Seconds"), programFrame);
+    secondsLabel = new QLabel(QStringLiteral("Seconds"), programFrame);
 
     const std::pair<QWidget *, const char *> names[] = {
         {alertFrame, "frameAlert"}, {programFrame, "frameProgram"}, {musicFrame, "FrameMusic"},
         {showPopupBox, "chkShowPopup"}, {playSongBox, "chkPlaySong"}, {acceptButton, "comAccept"},
-        {label1, "Label1"}, {label2, "Label2"}, {label3, "Label3"}, {label4, "Label4"},
+        {songTitleLabel, "Label1"}, {songLengthLabel, "Label2"}, {checkDelayLabel, "Label3"}, {secondsLabel, "Label4"},
         {checkDelayEdit, "txtCheckingSeconds"}, {songTitleEdit, "txtSongTitle"},
         {songLengthEdit, "txtSongLength"},
     };
     for (const auto &[widget, name] : names)
         widget->setObjectName(QLatin1String(name));
 
-    for (QLabel *label : {label1, label2, label3, label4}) {
+    for (QLabel *label : {songTitleLabel, songLengthLabel, checkDelayLabel, secondsLabel}) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setTextFormat(Qt::PlainText);
     }
     // Labels that name a field give it its accessible name.
-    label1->setBuddy(songTitleEdit);
-    label2->setBuddy(songLengthEdit);
-    label3->setBuddy(checkDelayEdit);
+    songTitleLabel->setBuddy(songTitleEdit);
+    songLengthLabel->setBuddy(songLengthEdit);
+    checkDelayLabel->setBuddy(checkDelayEdit);
 
     acceptButton->setAutoDefault(false);
     acceptButton->setDefault(false);
@@ -236,7 +236,7 @@ void OptionsDialog::setUpLook()
 
     const QColor white(0xFF, 0xFF, 0xFF);
     for (QWidget *widget : std::initializer_list<QWidget *>{alertFrame, musicFrame, showPopupBox, playSongBox,
-                                                            label1, label2, label3, label4})
+                                                            songTitleLabel, songLengthLabel, checkDelayLabel, secondsLabel})
         setTextColour(widget, white);
     setTextColour(programFrame, QColor(0xE0, 0xE0, 0xE0));
 }
@@ -255,20 +255,20 @@ void OptionsDialog::placeControls()
         {playSongBox, 120, 840, 3255, 375},
         {acceptButton, 3840, 240, 2655, 255},
         {programFrame, 3840, 600, 2655, 975},
-        {label3, 120, 240, 1455, 615},
+        {checkDelayLabel, 120, 240, 1455, 615},
         {checkDelayEdit, 1680, 240, 855, 285},
-        {label4, 1680, 600, 855, 255},
+        {secondsLabel, 1680, 600, 855, 255},
         {musicFrame, 120, 1680, 6375, 1335},
-        {label1, 120, 240, 3495, 495},
+        {songTitleLabel, 120, 240, 3495, 495},
         {songTitleEdit, 3600, 315, 2655, 285},
-        {label2, 120, 720, 3375, 495},
+        {songLengthLabel, 120, 720, 3375, 495},
         {songLengthEdit, 3600, 800, 2655, 285},
     };
     for (const Placement &p : placements)
         p.widget->setGeometry(twipsRect(p.left, p.top, p.width, p.height, dpi));
     for (QGroupBox *frame : {alertFrame, programFrame, musicFrame})
         keepBelowCaption(frame, twipsToPixels(FrameInsideMargin, dpi));
-    for (QLabel *label : {label1, label2, label3, label4})
+    for (QLabel *label : {songTitleLabel, songLengthLabel, checkDelayLabel, secondsLabel})
         fitLabel(label);
     fitCheckBoxes({static_cast<OptionCheckBox *>(showPopupBox), static_cast<OptionCheckBox *>(playSongBox)});
 }

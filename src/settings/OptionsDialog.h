@@ -45,10 +45,10 @@ private:
     QCheckBox *showPopupBox = nullptr;
     QCheckBox *playSongBox = nullptr;
     QPushButton *acceptButton = nullptr;
-    QLabel *label1 = nullptr;
-    QLabel *label2 = nullptr;
-    QLabel *label3 = nullptr;
-    QLabel *label4 = nullptr;
+    QLabel *songTitleLabel = nullptr;
+    QLabel *songLengthLabel = nullptr;
+    QLabel *checkDelayLabel = nullptr;
+    QLabel *secondsLabel = nullptr;
     QLineEdit *checkDelayEdit = nullptr;
     QLineEdit *songTitleEdit = nullptr;
     QLineEdit *songLengthEdit = nullptr;
