@@ -65,10 +65,12 @@ def host_registered():
                                      "string:IsStatusNotifierHostRegistered"])
 
 
-def bus_names_of(pid):
-    """The session bus names owned by process `pid`, as busctl lists them."""
-    listing = json.loads(output(["busctl", "--user", "list", "--json=short"]) or "[]")
-    return [entry["name"] for entry in listing if entry.get("pid") == pid]
+def connection_pid(name):
+    """The process id behind a session bus name, as the bus itself tells it
+    (busctl's listing leaves its pid column empty on some systems)."""
+    reply = output(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                    "org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + name]).split()
+    return int(reply[-1]) if reply[-2:-1] == ["uint32"] else None
 
 
 def registered_items():
@@ -200,12 +202,13 @@ def run(app, pid, work):
         # The watcher names each item by its bus connection (and path); the
         # program's item must be one of the program's own connections.
         def own_items():
-            names = bus_names_of(pid)
-            return [item for item in registered_items() if item.split("/")[0] in names]
+            return [item for item in registered_items() if connection_pid(item.split("/")[0]) == pid]
         try:
             item = at.wait_for(own_items, what="the watcher to list an item of the program")[0]
         except at.NotFound:
-            print("the program's bus names:", bus_names_of(pid), "the watcher's items:", registered_items())
+            items = registered_items()
+            print("the watcher's items and their processes:", [(item, connection_pid(item.split("/")[0]))
+                                                                for item in items], "the program:", pid)
             raise
         service, _, path = item.partition("/")
         path = "/" + path if path else "/StatusNotifierItem"

@@ -6,8 +6,10 @@
 //     says so once;
 //   - a hand-edited line that is not UTF-8 (a Latin-1 "é") still matches the
 //     school on a Windows-1252 page, and keeps its bytes through a save.
-// Where the child cannot be made to run unprivileged the test is skipped, and
-// under CI=true fails.
+// The child runs from a copy staged in the test's own temporary folder, so
+// the test passes wherever the build tree sits, even under folders closed to
+// other users (a 0700 home or mktemp folder). Where the child cannot be made
+// to run unprivileged the test is skipped, and under CI=true fails.
 
 #include "../alerts/ComponentTest.h"
 #include "LoopbackHttpServer.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +48,34 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// The first folder from `path` up that other users cannot pass through, or
+// an empty string when every one of them lets them.
+QString firstClosedFolder(const QString &path)
+{
+    for (QDir folder(path);; ) {
+        if (!(QFileInfo(folder.path()).permissions() & QFile::ExeOther))
+            return folder.path();
+        if (folder.isRoot() || !folder.cdUp())
+            return QString();
+    }
+}
+
+// The sanitizers' options with any suppressions file copied into `folder`,
+// where the child's user can read it.
+QString withReachableSuppressions(const QString &options, const QString &folder)
+{
+    QStringList parts = options.split(u':');
+    for (QString &part : parts) {
+        const QLatin1String key("suppressions=");
+        if (!part.startsWith(key))
+            continue;
+        const QString copy = folder + QStringLiteral("/lsan.supp");
+        if (QFile::copy(part.mid(key.size()), copy))
+            part = key + copy;
+    }
+    return parts.join(u':');
+}
+
 // The user the child runs as: "nobody" when the tests run as root, else the
 // tests' own user, for whom permissions bind already.
 struct ChildUser {
@@ -71,9 +102,13 @@ struct ChildUser {
 // "list", and HOME, settings and runtime folder of its own.
 class DrivenProgram {
 public:
-    DrivenProgram(const ChildUser &user, const QString &root, const QString &pageUrl) : user(user)
+    DrivenProgram(const ChildUser &user, const QString &root, const QString &pageUrl)
+        : user(user), child(root + QStringLiteral("/bin/program_driver_child"))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (env.contains(QStringLiteral("LSAN_OPTIONS")))
+            env.insert(QStringLiteral("LSAN_OPTIONS"),
+                       withReachableSuppressions(env.value(QStringLiteral("LSAN_OPTIONS")), root + QStringLiteral("/bin")));
         env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/home/config"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/home/runtime"));
@@ -102,7 +137,7 @@ public:
     // Started and running as the chosen user; false with `why` otherwise.
     bool start(QString &why)
     {
-        process.start(QStringLiteral(PROGRAM_DRIVER_CHILD), {});
+        process.start(child, {});
         if (!process.waitForStarted(10000)) {
             why = QStringLiteral("the child did not start: ") + process.errorString();
             return false;
@@ -151,6 +186,7 @@ private:
     }
 
     const ChildUser &user;
+    const QString child;
     QProcess process;
 };
 
@@ -178,6 +214,11 @@ void ListAsUserTest::init()
     user = ChildUser::choose();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
+    // Only the temporary folder itself must be open to the child's user.
+    const QString closed = firstClosedFolder(QFileInfo(dir->path()).absolutePath());
+    QVERIFY2(!user.drops || closed.isEmpty(),
+             qPrintable(QStringLiteral("%1 is closed to other users: set TMPDIR to a folder they can pass through")
+                            .arg(closed)));
     listFolder = dir->path() + QStringLiteral("/list");
 }
 
@@ -191,10 +232,15 @@ bool ListAsUserTest::prepare(const QByteArray &list)
 {
     const QString root = dir->path();
     for (const QString &folder : {QStringLiteral("/list"), QStringLiteral("/home"), QStringLiteral("/home/config"),
-                                  QStringLiteral("/home/runtime")}) {
+                                  QStringLiteral("/home/runtime"), QStringLiteral("/bin")}) {
         if (!QDir().mkpath(root + folder) || !user.own(root + folder))
             return false;
     }
+    // The child's own copy: the build tree may sit where its user cannot go.
+    const QString child = root + QStringLiteral("/bin/program_driver_child");
+    if (!QFile::copy(QStringLiteral(PROGRAM_DRIVER_CHILD), child)
+        || !QFile(child).setPermissions(ReadOnlyFolder | QFile::WriteOwner))
+        return false;
     QFile(root + QStringLiteral("/home/runtime")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return QFile(root).setPermissions(ReadOnlyFolder) && user.own(root)
         && writeBytes(listFolder + u'/' + ListName, list) && user.own(listFolder + u'/' + ListName);
