@@ -162,7 +162,9 @@ SchoolListFile::Content SchoolListFile::read(const QByteArray &bytes)
             QString text;
             if (decodeLine(line, content.encoding, text))
                 content.eightBitLines.insert(text, line.toByteArray());
-            content.entries.append(text);
+            // Windows' own decoder makes nothing of a line of NUL bytes.
+            if (!text.isEmpty())
+                content.entries.append(text);
         }
         if (here == u'\r' && unitAt(i + unit) == u'\n')
             i += unit;
