@@ -3,6 +3,7 @@
 #include "platform/HttpText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -10,6 +11,8 @@
 #include <utility>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -26,15 +29,33 @@ bool synced([[maybe_unused]] QFileDevice &file)
 #endif
 }
 
-// One line's text: in the system encoding when the line is valid there,
-// otherwise byte for byte as Windows-1252 (answering true).
-bool decodeLine(QByteArrayView line, bool firstInFile, QString &text)
+// Whether the list is there but marked so that this program may not write
+// it: its read-only attribute on Windows, its mode for the user the program
+// runs as elsewhere. Asked first, so that such a list is neither taken for
+// one in a folder that refuses new files nor rewritten in place by a user
+// whose rights let the write through the mark.
+bool markedReadOnly(const QString &path)
 {
-    // Only the file's own start may carry a byte-order mark to drop; further
-    // on one is a character like any other.
-    QStringDecoder decode(QStringConverter::System,
-                          firstInFile ? QStringConverter::Flag::Stateless
-                                      : QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+#ifdef Q_OS_UNIX
+    // The effective user's rights, which QFileInfo does not ask for.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0)
+        return false;
+    return errno == EACCES || errno == EROFS;
+#else
+    const QFileInfo info(path);
+    return info.isFile() && !info.isWritable();
+#endif
+}
+
+// One line's text: in the file's encoding when the line is valid there,
+// otherwise byte for byte as Windows-1252 (answering true). Only 8-bit lines
+// can be invalid: UTF-16 is read unit for unit, lone surrogates included.
+bool decodeLine(QByteArrayView line, ListEncoding encoding, QString &text)
+{
+    // The file's own mark is gone already; any further one is a character
+    // like any other.
+    QStringDecoder decode(encoding.converter(),
+                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     text = decode(line);
     if (!decode.hasError())
         return false;
@@ -48,6 +69,8 @@ SchoolListFile::SchoolListFile(QString path) : filePath(std::move(path)) {}
 
 std::optional<QStringList> SchoolListFile::load()
 {
+    if (markedReadOnly(filePath))
+        return std::nullopt;
     // Opening for appending creates a missing file and proves the list can
     // be saved later: a list that could be read but never written back is
     // refused at the start rather than losing every edit.
@@ -64,12 +87,16 @@ std::optional<QStringList> SchoolListFile::load()
         return std::nullopt;
     Content content = read(bytes);
     eightBitLines = std::move(content.eightBitLines);
+    encoding = content.encoding;
     return content.entries;
 }
 
 bool SchoolListFile::save(const QStringList &entries)
 {
-    const QByteArray bytes = serialise(entries, eightBitLines);
+    readOnly = markedReadOnly(filePath);
+    if (readOnly)
+        return false;
+    const QByteArray bytes = serialise(entries, eightBitLines, encoding);
     switch (replace(bytes)) {
     case Replaced::Yes:
         inPlace = false;
@@ -114,38 +141,54 @@ bool SchoolListFile::rewriteInPlace(const QByteArray &bytes)
 
 SchoolListFile::Content SchoolListFile::read(const QByteArray &bytes)
 {
-    // CR and LF are the same bytes in every 8-bit encoding the list may be
-    // in, so the lines are cut before they are decoded.
     Content content;
+    content.encoding = ListEncoding::of(bytes);
+    const qsizetype unit = content.encoding.unitSize();
+    QByteArrayView body = QByteArrayView(bytes).sliced(content.encoding.markBytes().size());
+    // A byte left over after the last whole UTF-16 unit is no character.
+    body.chop(body.size() % unit);
+
+    // CR and LF are code units of their own in every encoding the list may
+    // be in, so the lines are cut before they are decoded.
     qsizetype start = 0;
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i <= size; ++i) {
-        if (i < size && bytes[i] != '\r' && bytes[i] != '\n')
+    const qsizetype size = body.size();
+    const auto unitAt = [&](qsizetype at) { return at < size ? content.encoding.unitAt(body, at) : u'\0'; };
+    for (qsizetype i = 0; i <= size; i += unit) {
+        const char16_t here = unitAt(i);
+        if (i < size && here != u'\r' && here != u'\n')
             continue;
         if (i > start) {
-            const QByteArrayView line = QByteArrayView(bytes).sliced(start, i - start);
+            const QByteArrayView line = body.sliced(start, i - start);
             QString text;
-            if (decodeLine(line, start == 0, text))
+            if (decodeLine(line, content.encoding, text))
                 content.eightBitLines.insert(text, line.toByteArray());
-            if (!text.isEmpty())   // a line that was only a byte-order mark
+            // Windows' own decoder makes nothing of a line of NUL bytes.
+            if (!text.isEmpty())
                 content.entries.append(text);
         }
-        if (i + 1 < size && bytes[i] == '\r' && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+        if (here == u'\r' && unitAt(i + unit) == u'\n')
+            i += unit;
+        start = i + unit;
     }
     return content;
 }
 
-QByteArray SchoolListFile::serialise(const QStringList &entries, const QHash<QString, QByteArray> &eightBitLines)
+QByteArray SchoolListFile::serialise(const QStringList &entries, const QHash<QString, QByteArray> &eightBitLines,
+                                     ListEncoding encoding)
 {
-    QStringEncoder encode(QStringConverter::System);
+    QStringEncoder encode(encoding.converter());
+    const QByteArray lineEnd = encode(u"\r\n");
     QByteArray bytes;
     for (const QString &entry : entries) {
         const auto kept = eightBitLines.constFind(entry);
         bytes += kept != eightBitLines.cend() ? *kept : QByteArray(encode(entry));
-        bytes += "\r\n";
+        bytes += lineEnd;
     }
-    bytes += "\r\n";
-    return bytes;
+    bytes += lineEnd;
+    // A list without a mark whose first entry starts with the bytes of one
+    // (an 8-bit "ÿþ", a typed U+FEFF) would be read back in another encoding:
+    // an empty line first keeps it a list without a mark.
+    if (encoding.mark() == ListEncoding::Mark::None && ListEncoding::of(bytes).mark() != ListEncoding::Mark::None)
+        bytes.prepend(lineEnd);
+    return encoding.markBytes() + bytes;
 }

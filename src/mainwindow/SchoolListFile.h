@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/ListEncoding.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -20,46 +22,57 @@ public:
     // Whether the last save that succeeded had to give up replacing the list
     // in one step, so that a crash during it could have left it half written.
     virtual bool lastSaveInPlace() const { return false; }
+    // Whether the last save failed because the list is marked read-only.
+    virtual bool lastSaveFoundReadOnly() const { return false; }
 };
 
 // "Schools.txt": one entry per line in the system's 8-bit encoding, every
-// line ended by CR LF, and one empty line after the last entry.
+// line ended by CR LF, and one empty line after the last entry. A file that
+// starts with a byte-order mark is read in the encoding the mark names, and
+// written back in it, mark first (ListEncoding).
 //
 // Reading accepts any line-end convention, since the file is meant to be
 // edited by hand: a line ends at CR LF, at a lone LF or at a lone CR, so no
 // entry ever holds a line break. Empty lines are skipped; every other line is
 // taken as it stands, spaces included.
 //
-// A hand-edited line that is not text in the system encoding (a Latin-1 é in
+// A hand-edited line that is not text in the file's encoding (a Latin-1 é in
 // a UTF-8 file) is read byte for byte as Windows-1252, as the download reads
 // an 8-bit page, and written back as the very bytes it was read from: decoding
-// it as the system encoding would turn the byte into U+FFFD for good.
+// it as the file's encoding would turn the byte into U+FFFD for good.
 class SchoolListFile final : public SchoolListStore {
 public:
-    // What the file holds: its entries, and for every entry read from a line
-    // that is not text in the system encoding, that line's bytes.
+    // What the file holds: its entries, its encoding, and for every entry
+    // read from a line that is not text in that encoding, that line's bytes.
     struct Content {
         QStringList entries;
         QHash<QString, QByteArray> eightBitLines;
+        ListEncoding encoding;
     };
 
     explicit SchoolListFile(QString path = QStringLiteral("Schools.txt"));
 
+    // A list marked read-only is refused, as one that cannot be opened for
+    // writing is.
     std::optional<QStringList> load() override;
-    // The new list is written beside the old one and put in its place in one
-    // step. Where the folder refuses that new file but the list itself may
-    // be written (a read-only folder holding a writable Schools.txt), the
-    // file is rewritten in place instead, which lastSaveInPlace() then tells.
+    // A list marked read-only is left alone: the save fails at once, which
+    // lastSaveFoundReadOnly() then tells. Otherwise the new list is written
+    // beside the old one and put in its place in one step. Where the folder
+    // refuses that new file but the list itself may be written (a read-only
+    // folder holding a writable Schools.txt), the file is rewritten in place
+    // instead, which lastSaveInPlace() then tells.
     bool save(const QStringList &entries) override;
     bool lastSaveInPlace() const override { return inPlace; }
+    bool lastSaveFoundReadOnly() const override { return readOnly; }
 
     QString path() const { return filePath; }
 
     static Content read(const QByteArray &bytes);
     static QStringList parse(const QByteArray &bytes) { return read(bytes).entries; }
     // An entry named in `eightBitLines` is written as those bytes, every other
-    // one in the system encoding.
-    static QByteArray serialise(const QStringList &entries, const QHash<QString, QByteArray> &eightBitLines = {});
+    // one in `encoding`.
+    static QByteArray serialise(const QStringList &entries, const QHash<QString, QByteArray> &eightBitLines = {},
+                                ListEncoding encoding = {});
 
 private:
     enum class Replaced { Yes, NoNewFile, Failed };
@@ -68,5 +81,7 @@ private:
 
     QString filePath;
     QHash<QString, QByteArray> eightBitLines;
+    ListEncoding encoding;
     bool inPlace = false;
+    bool readOnly = false;
 };

@@ -30,9 +30,14 @@ bool WatchList::saveSchoolList()
             log.logEntry({{LogColour::Red, SavedInPlaceText}});
         return true;
     }
-    log.logEntry({{LogColour::Red, SaveFailedText}});
+    log.logEntry({{LogColour::Red, store.lastSaveFoundReadOnly() ? SaveReadOnlyText : SaveFailedText}});
     emit saveFailed();
     return false;
+}
+
+bool WatchList::lastSaveFoundReadOnly() const
+{
+    return store.lastSaveFoundReadOnly();
 }
 
 void WatchList::setSchoolText(const QString &text)

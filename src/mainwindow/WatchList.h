@@ -20,6 +20,8 @@ public:
     static inline const QString HintText = QStringLiteral("Type a School to Monitor Here!");
     static inline const QString AlreadyAddedText = QStringLiteral("School Already Added!");
     static inline const QString SaveFailedText = QStringLiteral("Could not save the school list to Schools.txt.");
+    static inline const QString SaveReadOnlyText = QStringLiteral(
+        "Could not save the school list: Schools.txt is read-only.");
     static inline const QString SavedInPlaceText = QStringLiteral(
         "The folder of Schools.txt allows no new file, so the list is rewritten in place: "
         "a crash while it is being saved could damage it.");
@@ -42,9 +44,12 @@ public:
     bool loadSchoolList();
 
     // Stores the entries. On failure the list keeps every edit, a red line
-    // says so in the log and saveFailed() is emitted. The first save of a run
+    // says so in the log, naming a read-only list as such, and saveFailed()
+    // is emitted. The first save of a run
     // that had to rewrite the file in place says so once in the log.
     bool saveSchoolList();
+    // Whether the last save failed because the list is marked read-only.
+    bool lastSaveFoundReadOnly() const;
 
     // What the user does.
     void setSchoolText(const QString &text);  // typing in the box

@@ -59,7 +59,8 @@ bool WatchListBinding::saveBeforeExit()
     const bool saved = model.saveSchoolList();
     saveFailureShown = shown;
     if (!saved)
-        messages.tell(Messages::Kind::Error, SaveFailureTitle, ExitSaveFailureText);
+        messages.tell(Messages::Kind::Error, SaveFailureTitle,
+                      model.lastSaveFoundReadOnly() ? ReadOnlyExitSaveFailureText : ExitSaveFailureText);
     return saved;
 }
 
@@ -140,5 +141,6 @@ void WatchListBinding::showSaveFailure()
     if (saveFailureShown)
         return;
     saveFailureShown = true;
-    messages.post(Messages::Kind::Warning, SaveFailureTitle, SaveFailureText);
+    messages.post(Messages::Kind::Warning, SaveFailureTitle,
+                  model.lastSaveFoundReadOnly() ? ReadOnlySaveFailureText : SaveFailureText);
 }

@@ -9,6 +9,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <tuple>
+
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
@@ -57,6 +59,13 @@ private:
 };
 #endif
 
+// `text` in UTF-16 of the given byte order, without a mark.
+QByteArray utf16(QStringConverter::Encoding order, const QString &text)
+{
+    QStringEncoder encode(order);
+    return encode(text);
+}
+
 enum class Failure { TargetIsDirectory, FolderAndFileReadOnly, DiskFull };
 
 const QFile::Permissions Writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -79,6 +88,9 @@ private slots:
     void writesEntriesThenOneEmptyLine();
     void textRoundTripsInTheSystemEncoding();
     void eightBitLinesKeepTheirBytes();
+    void markedFilesKeepTheirEncoding_data();
+    void markedFilesKeepTheirEncoding();
+    void readOnlyListIsLeftAlone();
     void readOnlyFolderIsRewrittenInPlace();
     void cannotKeepTheList_data();
     void cannotKeepTheList();
@@ -230,6 +242,97 @@ void TestSchoolListFile::eightBitLinesKeepTheirBytes()
     QCOMPARE(readBytes(FileName), QByteArray("Caf\xe9 School\r\n\xc9" "cole \x93Sainte\x94\r\n\xc3\x85sg\xc3\xa5rd Skole\r\n"
                                              "\xc3\x8e" "le Verte\r\n\r\n"));
     QCOMPARE(file.load(), std::optional<QStringList>(edited));
+}
+
+// A list with a byte-order mark is read in the mark's encoding, the mark
+// itself no entry, and written back in that encoding, mark first, on every
+// system; the bytes a save writes are the file's bytes with the edit.
+void TestSchoolListFile::markedFilesKeepTheirEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("afterAdd");   // the file once "Île Verte" is added
+
+    const QString hollis = QStringLiteral("Hollis Brook Elementary");
+    const QString ecole = QStringLiteral("\u00c9cole \u201cSainte\u201d");
+    const QString added = QStringLiteral("\u00cele Verte");
+    const QString typed = hollis + QStringLiteral("\r\n") + ecole + QStringLiteral("\r\n");
+    const QString all = typed + added + QStringLiteral("\r\n\r\n");
+    QTest::newRow("UTF-8") << "\xef\xbb\xbf" + typed.toUtf8() << QStringList{hollis, ecole}
+                           << "\xef\xbb\xbf" + all.toUtf8();
+    for (const auto &[name, order, mark] : {std::tuple("UTF-16 LE", QStringConverter::Utf16LE, "\xff\xfe"),
+                                            std::tuple("UTF-16 BE", QStringConverter::Utf16BE, "\xfe\xff")}) {
+        QTest::addRow("%s", name) << mark + utf16(order, typed) << QStringList{hollis, ecole}
+                                  << mark + utf16(order, all);
+        // Cut on whole units only: the ASCII of "\n\r" split across units
+        // is no line end; lone LF and CR are.
+        QTest::addRow("%s, other line ends", name) << mark + utf16(order, QStringLiteral("a\nb\rc\u0a0d"))
+                                                   << QStringList{"a", "b", QStringLiteral("c\u0a0d")}
+                                                   << mark + utf16(order, QStringLiteral("a\r\nb\r\nc\u0a0d\r\n") + added + QStringLiteral("\r\n\r\n"));
+        QTest::addRow("%s, a lone surrogate and an odd last byte", name)
+            << mark + utf16(order, QStringLiteral("a") + QChar(0xd800) + QStringLiteral("\r\n")) + 'x'
+            << QStringList{QStringLiteral("a") + QChar(0xd800)}
+            << mark + utf16(order, QStringLiteral("a") + QChar(0xd800) + QStringLiteral("\r\n") + added + QStringLiteral("\r\n\r\n"));
+    }
+    QTest::newRow("UTF-16 LE, only the mark") << QByteArray("\xff\xfe") << QStringList{}
+                                              << "\xff\xfe" + utf16(QStringConverter::Utf16LE, added + QStringLiteral("\r\n\r\n"));
+    // Only the file's first bytes are a mark; U+FEFF further on is a character.
+    QTest::newRow("UTF-8, a mark on a later line") << QByteArray("\xef\xbb\xbf" "a\r\n\xef\xbb\xbf" "b\r\n")
+                                                   << QStringList{"a", QStringLiteral("\ufeffb")}
+                                                   << "\xef\xbb\xbf" "a\r\n\xef\xbb\xbf" "b\r\n" + added.toUtf8() + "\r\n\r\n";
+    // A line that is not UTF-8 keeps its bytes, as in a file without a mark.
+    QTest::newRow("UTF-8, a Latin-1 line") << QByteArray("\xef\xbb\xbf" "Caf\xe9 School\r\n")
+                                           << QStringList{QStringLiteral("Caf\u00e9 School")}
+                                           << "\xef\xbb\xbf" "Caf\xe9 School\r\n" + added.toUtf8() + "\r\n\r\n";
+#ifndef Q_OS_WIN
+    // No mark, yet the first entry starts with the bytes of one: written
+    // after an empty line, it is read back as it was.
+    QTest::newRow("no mark, an 8-bit line that looks like one") << QByteArray("\r\n\xff\xfeX\r\n")
+                                                                << QStringList{QStringLiteral("\u00ff\u00feX")}
+                                                                << "\r\n\xff\xfeX\r\n" + added.toUtf8() + "\r\n\r\n";
+#endif
+}
+
+void TestSchoolListFile::markedFilesKeepTheirEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, afterAdd);
+    IsolatedEnvironment env;
+    writeBytes(FileName, bytes);
+    SchoolListFile file;
+    QCOMPARE(file.load(), std::optional<QStringList>(entries));
+    QVERIFY(file.save(entries + QStringList{QStringLiteral("\u00cele Verte")}));
+    QCOMPARE(readBytes(FileName), afterAdd);
+    QCOMPARE(file.load(), std::optional<QStringList>(entries + QStringList{QStringLiteral("\u00cele Verte")}));
+    QVERIFY(file.save(*file.load()));
+    QCOMPARE(readBytes(FileName), afterAdd);
+}
+
+// A list marked read-only after it was loaded is never written, in one step
+// or in place, and the failed save says why; unmarked, it saves again. A list
+// already marked at start-up is refused.
+void TestSchoolListFile::readOnlyListIsLeftAlone()
+{
+    IsolatedEnvironment env;
+    const QByteArray old("Lincoln Elementary\r\n\r\n");
+    writeBytes(FileName, old);
+    SchoolListFile file;
+    QVERIFY(file.load());
+    {
+        ReadOnlyFile readOnly(FileName);
+        if (!readOnly.active())
+            QSKIP("a read-only file cannot be made to bind here");
+        QVERIFY(!file.save({QStringLiteral("Riverton High")}));
+        QVERIFY(file.lastSaveFoundReadOnly());
+        QVERIFY(!file.lastSaveInPlace());
+        QCOMPARE(file.load(), std::nullopt);
+    }
+    QCOMPARE(readBytes(FileName), old);
+    QCOMPARE(QDir(env.workDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{FileName});
+    QVERIFY(file.save({QStringLiteral("Riverton High")}));
+    QVERIFY(!file.lastSaveFoundReadOnly());
+    QCOMPARE(readBytes(FileName), QByteArray("Riverton High\r\n\r\n"));
 }
 
 // A writable list in a folder that takes no new file: the atomic replace

@@ -4,6 +4,9 @@
 //   - a writable Schools.txt in a folder that takes no new file: every Add,
 //     Remove and Exit still reaches the file, rewritten in place, and the log
 //     says so once;
+//   - a Schools.txt made read-only while the program runs: an Add is kept in
+//     the list, the log names the read-only file as the cause, and the file
+//     is left alone until it may be written again;
 //   - a hand-edited line that is not UTF-8 (a Latin-1 "é") still matches the
 //     school on a Windows-1252 page, and keeps its bytes through a save.
 // The child runs from a copy staged in the test's own temporary folder, so
@@ -198,6 +201,7 @@ private slots:
     void init();
     void cleanup();
     void readOnlyFolderKeepsEveryEdit();
+    void readOnlyFileKeepsTheEditInMemory();
     void eightBitLineMatchesAndKeepsItsBytes();
 
 private:
@@ -270,6 +274,32 @@ void ListAsUserTest::readOnlyFolderKeepsEveryEdit()
     QVERIFY(writeBytes(path, "changed by hand\r\n"));
     QVERIFY(program.exitedCleanly());
     QCOMPARE(readBytes(path), QByteArray("Riverton High\r\nOak Hill Academy\r\n\r\n"));
+    QCOMPARE(QDir(listFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{ListName});
+}
+
+void ListAsUserTest::readOnlyFileKeepsTheEditInMemory()
+{
+    const QString path = listFolder + u'/' + ListName;
+    const QByteArray old("Lincoln Elementary\r\n\r\n");
+    QVERIFY(prepare(old));
+    DrivenProgram program(user, dir->path(), QStringLiteral("http://127.0.0.1:9/closings/index.html"));
+    QString why;
+    FROSTWICK_REQUIRE_COMPONENT(program.start(why), why);
+
+    // Once the list is loaded: the child answers its first command after that.
+    QVERIFY(!program.log().isEmpty());
+    constexpr QFile::Permissions ReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile(path).setPermissions(ReadOnly));
+    QVERIFY(program.command("add Riverton High"));
+    QCOMPARE(readBytes(path), old);
+    const QString log = program.log();
+    QVERIFY2(log.contains(WatchList::SaveReadOnlyText), qPrintable(log));
+    QVERIFY2(!log.contains(WatchList::SavedInPlaceText) && !log.contains(WatchList::SaveFailedText), qPrintable(log));
+
+    // Writable again: Exit saves the edit the list kept.
+    QVERIFY(QFile(path).setPermissions(ReadOnly | QFile::WriteOwner));
+    QVERIFY(program.exitedCleanly());
+    QCOMPARE(readBytes(path), QByteArray("Lincoln Elementary\r\nRiverton High\r\n\r\n"));
     QCOMPARE(QDir(listFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{ListName});
 }
 

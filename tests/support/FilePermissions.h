@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QFile>
+#include <QString>
 #include <QtGlobal>
+
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <linux/capability.h>
@@ -50,5 +54,38 @@ private:
     bool dropped = false;
     __user_cap_header_struct header{};
     __user_cap_data_struct saved[2]{};
+#endif
+};
+
+// Marks a file read-only for the object's lifetime, so that the mark binds
+// this process: its mode without write permission on Linux (root's bypass
+// dropped, as above), its read-only attribute on Windows, which Qt sets for a
+// mode without write permission.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(QString path) : path(std::move(path)), old(QFile::permissions(this->path))
+    {
+        marked = QFile::setPermissions(this->path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
+    }
+    ~ReadOnlyFile() { QFile::setPermissions(path, old); }
+    ReadOnlyFile(const ReadOnlyFile &) = delete;
+    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+
+    // False when the mark could not be made to bind: skip the test.
+    bool active() const
+    {
+#ifdef Q_OS_WIN
+        return marked;
+#else
+        return marked && enforced.active();
+#endif
+    }
+
+private:
+    const QString path;
+    const QFile::Permissions old;
+    bool marked = false;
+#ifndef Q_OS_WIN
+    FilePermissionsEnforced enforced;
 #endif
 };
