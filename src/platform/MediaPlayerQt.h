@@ -3,7 +3,6 @@
 #include "platform/MediaPlayer.h"
 
 #include <QAudioOutput>
-#include <QFile>
 #include <QMediaPlayer>
 #include <QObject>
 
@@ -12,13 +11,11 @@
 // The song player over QMediaPlayer at the audio output's default volume.
 // Like the player it stands in for, it starts a file as soon as it is given
 // one and plays it once. Stopping also lets go of the file and the sound
-// device, so nothing stays corked in the sound server and the song file is
-// not held open.
+// device, so nothing stays corked in the sound server.
 class QtMediaPlayer final : public QObject, public MediaPlayer {
     Q_OBJECT
 public:
     explicit QtMediaPlayer(QObject *parent = nullptr);
-    ~QtMediaPlayer() override;
 
     void setFileName(const QString &path) override;
     void play() override;
@@ -38,15 +35,8 @@ signals:
 
 private:
     QMediaPlayer &ready();
-    void setSource(QMediaPlayer &p, const QString &path);
-    void releaseSongFile();
-    void fail(const QString &message);
     void onError(QMediaPlayer::Error error, const QString &message);
 
-    // Where the song is handed over as an open file (see setSource), the
-    // file the player reads; declared before the player, which must not
-    // outlive it.
-    QFile *songFile = nullptr;
     // The output is declared first so that it outlives the player using it.
     std::unique_ptr<QAudioOutput> output;
     std::unique_ptr<QMediaPlayer> player;
