@@ -132,7 +132,7 @@ HRESULT MediaFoundationPlayer::openSource(const QString &path)
     if (SUCCEEDED(hr))
         hr = object.As(&source);
     if (FAILED(hr))
-        errorText = describe("opening the song", hr) + QStringLiteral(": ") + path;
+        errorText = describe("opening the song", hr) + QStringLiteral(": ") + QDir::toNativeSeparators(path);
     return hr;
 }
 
