@@ -1,7 +1,7 @@
-// The media module: Qt Multimedia and its sound back end are loaded with it,
-// at the program's first song.
+// The media module: the sound libraries (Qt Multimedia and its back end, or
+// Media Foundation on Windows) are loaded with it, at the program's first song.
 
-#include "platform/MediaPlayerQt.h"
+#include "platform/MediaPlayerBackend.h"
 #include "platform/ProgramModules.h"
 
 #include <cstring>
@@ -11,7 +11,7 @@ extern "C" Q_DECL_EXPORT MediaPlayer *frostwick_make_media_player(const char *pr
 {
     if (!programVersion || std::strcmp(programVersion, FROSTWICK_VERSION) != 0)
         return nullptr;
-    return new QtMediaPlayer();
+    return makeMediaPlayer().release();
 }
 
 static_assert(std::is_same_v<decltype(&frostwick_make_media_player), FrostwickMediaPlayerFactory>);

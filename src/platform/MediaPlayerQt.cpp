@@ -1,4 +1,5 @@
 #include "platform/MediaPlayerQt.h"
+#include "platform/MediaPlayerBackend.h"
 
 #include <QUrl>
 
@@ -44,4 +45,9 @@ void QtMediaPlayer::onError(QMediaPlayer::Error error, const QString &message)
         return;
     errorText = message.isEmpty() ? QStringLiteral("playback error %1").arg(int(error)) : message;
     emit errorOccurred(errorText);
+}
+
+std::unique_ptr<MediaPlayer> makeMediaPlayer()
+{
+    return std::make_unique<QtMediaPlayer>();
 }

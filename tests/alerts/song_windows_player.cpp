@@ -1,10 +1,10 @@
 // The song as the program plays it on Windows, for song_audio_windows.sh:
-// the media module loaded from the program's folder plays `song.wav` from
-// FOLDER for SECONDS by the song's own stop timer. Says "playing" when the
-// song starts and "stopped" when it has stopped, then stays four seconds
+// the media module loaded from the program's folder plays the song file SONG
+// from FOLDER for SECONDS by the song's own stop timer. Says "playing" when
+// the song starts and "stopped" when it has stopped, then stays four seconds
 // more, so a stream left open would still be seen.
 //
-//   song_windows_player MODULE_FOLDER FOLDER SECONDS
+//   song_windows_player MODULE_FOLDER FOLDER SONG SECONDS
 #include "RecordingAlerts.h"
 
 #include "alerts/SongAlert.h"
@@ -21,13 +21,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4)
+    if (args.size() != 5)
         return 2;
     OnDemandMediaPlayer player(QStringList{args.at(1)});
     FakeAlertOptions options;
-    options.songTitle = QStringLiteral("song.wav");
+    options.songTitle = args.at(3);
     LiveSettings settings;
-    settings.songLengthSeconds = qint16(args.at(3).toInt());
+    settings.songLengthSeconds = qint16(args.at(4).toInt());
     const QString folder = args.at(2);
     SongAlert song(player, options, settings, [&] { return folder; });
 
