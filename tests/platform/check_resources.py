@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""Reads the application manifest back out of a built Windows program.
+"""Reads the application manifest and the version record back out of a built
+Windows program.
 
-   check_manifest.py PROGRAM.exe
+   check_resources.py PROGRAM.exe
 
 Walks the PE file's resource section itself (no Windows tools on Linux), so
-it sees what Windows will see: every RT_MANIFEST resource, and the text of
-the one Windows applies at start. Exits 1 with the reasons when the manifest
-is missing, doubled or says other than the program needs."""
+it sees what Windows will see: every RT_MANIFEST resource, the text of the
+one Windows applies at start, and the copyright Explorer shows. Exits 1 with
+the reasons when the manifest is missing, doubled or says other than the
+program needs, or the copyright is missing."""
 import struct
 import sys
 import xml.etree.ElementTree as ET
 
+RT_VERSION = 16
 RT_MANIFEST = 24
 ASM_V1 = "urn:schemas-microsoft-com:asm.v1"
 ASM_V3 = "urn:schemas-microsoft-com:asm.v3"
@@ -52,15 +55,15 @@ def entries(data, base, offset):
         yield key, value
 
 
-def manifests(data):
-    """(name id, language, text) for every RT_MANIFEST resource."""
+def resources(data, wanted):
+    """(name id, language, bytes) for every resource of the type wanted."""
     resource_rva, found = sections(data)
     if not resource_rva:
         return []
     base = at_rva(found, resource_rva)
     result = []
     for type_id, type_dir in entries(data, base, 0):
-        if type_id != RT_MANIFEST:
+        if type_id != wanted:
             continue
         for name_id, name_dir in entries(data, base, type_dir & 0x7FFFFFFF):
             for language, leaf in entries(data, base, name_dir & 0x7FFFFFFF):
@@ -99,9 +102,25 @@ def problems(text):
     return faults
 
 
+def copyright_of(version_records):
+    """The LegalCopyright string of the version record, or None."""
+    for _, _, record in version_records:
+        text = record.decode("utf-16-le", "replace")
+        key = text.find("LegalCopyright\0")
+        if key >= 0:
+            value = text[key + len("LegalCopyright\0"):].lstrip("\0")
+            return value[:value.find("\0")]
+    return None
+
+
 def main(program):
     with open(program, "rb") as f:
-        found = manifests(f.read())
+        data = f.read()
+    copyright = copyright_of(resources(data, RT_VERSION))
+    if not copyright or "The Brindlecove" not in copyright:
+        print("%s: the version record's LegalCopyright is %r" % (program, copyright))
+        return 1
+    found = resources(data, RT_MANIFEST)
     if len(found) != 1:
         print("%s: %d RT_MANIFEST resources, expected exactly one: %s"
               % (program, len(found), [(n, l) for n, l, _ in found]))
@@ -112,7 +131,7 @@ def main(program):
     for fault in faults:
         print("%s: %s" % (program, fault))
     if not faults:
-        print("%s: one manifest (resource 1, language %#x), as expected" % (program, language))
+        print("%s: one manifest (resource 1, language %#x), as expected; %s" % (program, language, copyright))
     return 1 if faults else 0
 
 
