@@ -2,6 +2,7 @@
 #include "app/SingleCopy.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/RunEntryCommand.h"
+#include "platform/RunningMark.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +12,8 @@
 
 int main(int argc, char *argv[])
 {
+    // First, so that an installer started at any moment after sees it.
+    const RunningMark running;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Frostwick"));
     QApplication::setOrganizationName(QStringLiteral("The Brindlecove"));

@@ -1,0 +1,5 @@
+#include "platform/RunningMark.h"
+
+RunningMark::RunningMark() = default;
+
+RunningMark::~RunningMark() = default;
