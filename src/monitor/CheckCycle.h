@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/CheckDownloads.h"
 #include "monitor/SchoolStatus.h"
 
 #include <QObject>
@@ -58,6 +59,9 @@ signals:
     // A check has read the page: the names of the schools it lists, for
     // choosing one to watch. Not emitted when no page was read.
     void pageSchoolNamesRead(const QStringList &names);
+    // A check has logged its verdicts: how its downloads went. Not emitted
+    // for a check the program's end cut short.
+    void checkEnded(const CheckDownloads &downloads);
 
 public slots:
     // The check timer's tick: a timed check runs on the tick after
