@@ -24,7 +24,8 @@ struct LiveSettings;
 // A school whose page could not be downloaded in this check has no posted
 // entry, but that is not news: it gets "no information", and what the user
 // was told about it stands. Only a page that arrived without the school makes
-// it "no longer posted".
+// it "no longer posted" (an answer without the anchor line is no page; see
+// SchoolFetcher).
 //
 // Requests that arrive while a check runs. The pause after a balloon handles
 // window events, so timer ticks and the menu command can reach the cycle in
