@@ -7,7 +7,8 @@
 // search. Both the cleaned text and the entry found for a few names are
 // compared, one name being a line of the page itself so that matches are
 // common; so is the one-pass reader of decoded text, and the reading a cache
-// hands back for the same body again. Any disagreement aborts.
+// hands back for the same body again, and whether the page has its anchor
+// line. Any disagreement aborts.
 
 #include "ReferencePageReader.h"
 
@@ -77,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                       QStringLiteral("  Two  spaces  ")};
     const QStringList lines = cleaned.split(QStringLiteral("\r\n"));
     names.append(lines.at(data[1] % lines.size()));
+    // Whether the answer is the closings page at all.
+    if (reading.hasAnchor() != lines.contains(PageReading::AnchorLine.toString()))
+        std::abort();
 
     // One reader and one cache for every input, as a check reads page after
     // page with them: what they keep between pages must never leak into the

@@ -52,7 +52,8 @@ Program::Program(ProgramServices services_)
       trayIcon(*services.trayIcon, *mainWindow),
       songAlert(*services.player, optionsForm, live, services.programFolder),
       pause(*services.clock, *services.pump),
-      cycle(tables, fetcher, schools, mainWindow->activityLog(), live, trayIcon, songAlert, pause, optionsForm)
+      cycle(tables, fetcher, schools, mainWindow->activityLog(), live, trayIcon, songAlert, pause, optionsForm),
+      outageWatch(*services.clock, trayIcon, optionsForm)
 {
     mainWindow->present(schools, startup, optionsForm);
     mainWindow->setCloseGuard([this] { return mayCloseWindow(); });
@@ -60,6 +61,9 @@ Program::Program(ProgramServices services_)
     connect(mainWindow.get(), &MainWindow::exitRequested, this, &Program::exitProgram);
     connect(mainWindow.get(), &MainWindow::sendToTrayRequested, this, &Program::sendToTray);
     connect(&cycle, &CheckCycle::pageSchoolNamesRead, mainWindow.get(), &MainWindow::offerSchoolNames);
+    connect(&cycle, &CheckCycle::checkEnded, &outageWatch, &PageOutageWatch::checkEnded);
+    connect(&outageWatch, &PageOutageWatch::balloonDue, this,
+            [this](const QString &text, const QString &title, qint32 icon) { trayIcon.showBalloon(text, title, icon); });
     connect(mainWindow.get(), &MainWindow::restoredByUser, this, [this] { trayIcon.windowRestoredByUser(); });
     // The icon's menu carries the File menu's own commands.
     services.trayIcon->setMenuActions({mainWindow->findChild<QAction *>(QStringLiteral("Update")),

@@ -7,6 +7,7 @@
 #include "mainwindow/WatchList.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/LiveSettings.h"
+#include "monitor/PageOutageWatch.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
 #include "settings/OptionsModel.h"
@@ -88,6 +89,7 @@ private:
     SongAlert songAlert;
     Pause pause;
     CheckCycle cycle;
+    PageOutageWatch outageWatch;
     QTimer timer;
     bool endingNow = false;
 };

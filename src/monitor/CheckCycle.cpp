@@ -103,6 +103,8 @@ void CheckCycle::check()
     log.logEntry(one(LogColour::Green, QStringLiteral("Checking the status of your Schools.")));
     fetchAll();
     reportAll();
+    if (!abandoned)
+        emit checkEnded(fetcher.downloads());
 }
 
 // The watch list can change while a pass pauses after a balloon; entries are

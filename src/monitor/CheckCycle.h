@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/CheckDownloads.h"
 #include "monitor/SchoolStatus.h"
 
 #include <QObject>
@@ -23,7 +24,8 @@ struct LiveSettings;
 // A school whose page could not be downloaded in this check has no posted
 // entry, but that is not news: it gets "no information", and what the user
 // was told about it stands. Only a page that arrived without the school makes
-// it "no longer posted".
+// it "no longer posted" (an answer without the anchor line is no page; see
+// SchoolFetcher).
 //
 // Requests that arrive while a check runs. The pause after a balloon handles
 // window events, so timer ticks and the menu command can reach the cycle in
@@ -58,6 +60,9 @@ signals:
     // A check has read the page: the names of the schools it lists, for
     // choosing one to watch. Not emitted when no page was read.
     void pageSchoolNamesRead(const QStringList &names);
+    // A check has logged its verdicts: how its downloads went. Not emitted
+    // for a check the program's end cut short.
+    void checkEnded(const CheckDownloads &downloads);
 
 public slots:
     // The check timer's tick: a timed check runs on the tick after

@@ -32,12 +32,15 @@ std::basic_string<Ch> anchorUnits()
 }
 
 // Start of the line two below the anchor line (line 0 standing in for a
-// missing anchor), or -1 when the page ends before it.
+// missing anchor), or -1 when the page ends before it. `anchored`, when
+// given, tells whether the anchor was there.
 template <class Ch>
-qsizetype searchStart(View<Ch> text)
+qsizetype searchStart(View<Ch> text, bool *anchored = nullptr)
 {
     const std::basic_string<Ch> anchor = anchorUnits<Ch>();
     qsizetype line = PageLines::findLine(text, 0, View<Ch>(anchor));
+    if (anchored)
+        *anchored = line != PageLines::NotFound;
     if (line == PageLines::NotFound)
         line = 0;
     for (int skip = 0; skip < 2 && line != PageLines::NotFound; ++skip)
@@ -260,7 +263,7 @@ PageReading PageReading::fromBody(QByteArrayView body, QByteArrayView contentTyp
         }
     }
     reading.bytes.squeeze();   // the cleaned page is much shorter than the body
-    reading.searchFrom = searchStart(viewOf(reading.bytes));
+    reading.searchFrom = searchStart(viewOf(reading.bytes), &reading.anchored);
     return reading;
 }
 
@@ -270,7 +273,7 @@ PageReading PageReading::fromText(QStringView page)
     reading.textForm = Form::Utf16;
     cleanText(page, reading.text, &reading.nameStarts);
     reading.text.squeeze();
-    reading.searchFrom = searchStart(viewOf(QStringView(reading.text)));
+    reading.searchFrom = searchStart(viewOf(QStringView(reading.text)), &reading.anchored);
     return reading;
 }
 

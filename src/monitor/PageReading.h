@@ -41,6 +41,11 @@ public:
     // page has no anchor), or nothing when no line matches.
     std::optional<SchoolStatus> find(QStringView name) const;
 
+    // Whether a line of the page is the anchor. Without it the text is not
+    // the closings page (a network's sign-in page, a holding page, an error
+    // page sent as a success), whatever it happens to hold.
+    bool hasAnchor() const { return anchored; }
+
     // The names of the schools the page lists, in page order, each once: the
     // lines that the entry's opening markup (<div class="large">) starts, from
     // where find starts searching on. Each is the line exactly as find
@@ -77,6 +82,7 @@ private:
     QString text;       // Utf16
     // Start of the line two below the anchor, or -1 when the page ends first.
     qsizetype searchFrom = -1;
+    bool anchored = false;
     // Where the lines opened by <div class="large"> start, in page order.
     std::vector<qsizetype> nameStarts;
 };

@@ -12,6 +12,7 @@ void SchoolFetcher::beginCheck()
 {
     failedNames.clear();
     serverDead = false;
+    tally = {};
 }
 
 void SchoolFetcher::fetchSchool(const QString &name)
@@ -27,26 +28,42 @@ void SchoolFetcher::fetchSchool(const QString &name)
 
 const PageReading *SchoolFetcher::download()
 {
+    using Trouble = CheckDownloads::Trouble;
     if (serverDead)
-        return nullptr;
+        return failure(Trouble::NoAnswer);
     // Validators only go with a reading to fall back on: a 304 stands for it.
     const PageReading *held = readings.lastReading();
     const PageBody body = held && !validators.isEmpty() ? source.OpenBodyIfChanged(pageAddress, validators)
                                                          : source.OpenBody(pageAddress);
     if (!body.ok) {
         serverDead = body.serverUnreachable;
-        return nullptr;
+        return failure(Trouble::NoAnswer);
     }
-    if (body.notModified)
-        return held;   // null (a failure) when there is no page it could mean
+    if (body.notModified)   // only asked for with the validators of a closings page
+        return held ? held : failure(Trouble::NoAnswer);
     validators = body.validators;
-    return &readings.read(body.bytes, body.contentType);
+    const PageReading &reading = readings.read(body.bytes, body.contentType);
+    if (!reading.hasAnchor()) {
+        // Its validators are not the page's: a 304 to them would stand for this.
+        validators = {};
+        return failure(Trouble::NotThePage);
+    }
+    return &reading;
+}
+
+const PageReading *SchoolFetcher::failure(CheckDownloads::Trouble why)
+{
+    tally.lastTrouble = why;
+    return nullptr;
 }
 
 // The failed download removed the record of every name equal to this one in
 // letter case; a good one decides for all of them again.
 void SchoolFetcher::noteOutcome(const QString &name, bool failed)
 {
+    ++tally.made;
+    if (failed)
+        ++tally.failed;
     failedNames.removeIf([&](const QString &n) { return QString::compare(n, name, Qt::CaseInsensitive) == 0; });
     if (failed)
         failedNames.append(name);

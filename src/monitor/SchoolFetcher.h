@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/CheckDownloads.h"
 #include "monitor/PageReadingCache.h"
 #include "platform/PageSource.h"
 
@@ -15,6 +16,11 @@ class StatusTables;
 // the page and records the entry if the page lists the school. Any failure on
 // the way leaves the school without a record. A body identical to the one
 // read last is not read again.
+//
+// An answer without the page's anchor line is a failed download, not a page
+// that lists nobody: a network's sign-in page or a holding page must not make
+// every watched school "no longer posted", and the real page's return news.
+// Its reading is never a page a 304 stands for, nor a source of names.
 //
 // Within one check (from beginCheck() to the next) it also remembers:
 //   - which schools' downloads failed, so the check can tell "the page could
@@ -47,8 +53,12 @@ public:
     std::optional<QStringList> pageSchoolNames() const
     {
         const PageReading *reading = readings.lastReading();
-        return reading ? std::optional<QStringList>(reading->schoolNames()) : std::nullopt;
+        return reading && reading->hasAnchor() ? std::optional<QStringList>(reading->schoolNames())
+                                               : std::nullopt;
     }
+
+    // How this check's downloads have gone so far.
+    const CheckDownloads &downloads() const { return tally; }
 
     // The check is over: frees the last reading of the page (and the body it
     // came from) unless the server gave validators for it, which make it
@@ -62,6 +72,7 @@ public:
 private:
     const PageReading *download();
     void noteOutcome(const QString &name, bool failed);
+    const PageReading *failure(CheckDownloads::Trouble why);
 
     StatusTables &tables;
     PageSource &source;
@@ -69,6 +80,7 @@ private:
     PageReadingCache readings;
     PageValidators validators;   // of the last reading; empty when it had none
     QStringList failedNames;
+    CheckDownloads tally;
     // One address, so one server: once it is found dead, so is every later
     // download of the check.
     bool serverDead = false;

@@ -219,10 +219,12 @@ def run(app, pid, work):
 
     with step("a changed entry on the page: the balloon reaches the notification daemon"):
         page = os.path.join(work, "index.html")
-        with open(page, encoding="utf-8") as f:
+        # newline="": the page's lines end in CR LF, and a page whose anchor
+        # line does not is no closings page.
+        with open(page, encoding="utf-8", newline="") as f:
             text = f.read()
         assert HOLLIS_CLOSED in text, "the demo page no longer has Hollis Brook Elementary closed"
-        with open(page, "w", encoding="utf-8") as f:
+        with open(page, "w", encoding="utf-8", newline="") as f:
             f.write(text.replace(HOLLIS_CLOSED, HOLLIS_CLOSED.replace("Closed", "Opening Late")))
         try:
             at.wait_for(lambda: any("Hollis Brook Elementary" in body and "Opening Late" in body

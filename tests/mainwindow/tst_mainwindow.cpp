@@ -86,6 +86,7 @@ private slots:
     void schoolBoxOffersThePageNames();
     void chosenNameMatchesExactly();
     void exitDuringABalloonPauseEndsTheCheck();
+    void halfAnHourWithoutThePageTellsTheTray();
 };
 
 void MainWindowTest::firstStartStoresDefaultsAndGreets()
@@ -494,6 +495,43 @@ void MainWindowTest::exitDuringABalloonPauseEndsTheCheck()
     QCOMPARE(run.pump->sleptMs, 100);   // the pause stopped at its first step
     p.checkNow();
     QCOMPARE(run.pages->calls(), 2);    // and no check starts after Exit
+}
+
+// The program wires the outage balloons to its tray: half an hour of checks
+// that got no page while in the tray shows one, the page's return one more,
+// and neither plays the song.
+void MainWindowTest::halfAnHourWithoutThePageTellsTheTray()
+{
+    Run run;
+    QVERIFY(writeBytes(QStringLiteral("Schools.txt"), "Lincoln Elementary\r\n\r\n"));
+    Program &p = run.make(/*trayAvailable=*/true, /*fakeTime=*/true);
+    QVERIFY(p.start());
+    run.pages->page = DemoPage;
+    p.checkNow();
+    p.sendToTray();
+
+    run.pages->page.clear();   // what a failed download gives
+    for (int minute = 0; minute <= 30; ++minute) {
+        p.checkNow();
+        run.clock->advanceMs(60 * 1000);
+    }
+    run.pages->page = DemoPage;
+    p.checkNow();
+
+    QList<RecordingTrayIcon::Call> balloons;
+    for (const auto &call : run.area->calls) {
+        if (call.kind == RecordingTrayIcon::Balloon)
+            balloons.append(call);
+    }
+    QCOMPARE(balloons.size(), 2);
+    QCOMPARE(balloons[0].title, QStringLiteral("Frostwick cannot reach the closings page"));
+    QCOMPARE(balloons[0].text, QStringLiteral("Reason: no answer."));
+    QCOMPARE(balloons[0].icon, TrayIcon::BalloonIcon::Warning);
+    QCOMPARE(balloons[1].title, QStringLiteral("Frostwick can reach the closings page again"));
+    QCOMPARE(balloons[1].icon, TrayIcon::BalloonIcon::Information);
+    QCOMPARE(run.player->count(QStringLiteral("play")), 0);
+    QCOMPARE(run.logText().count(QStringLiteral("] No information available at this time for Lincoln Elementary.\n")), 31);
+    QVERIFY(run.logText().endsWith(QStringLiteral("] No new information available at this time for Lincoln Elementary.\n")));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,7 +1,9 @@
 // The check cycle over real downloads from a loopback server: what an outage,
-// a dead server and the page's validators do to the verdicts, and that a
-// download on its worker thread leaves the user-interface thread running.
+// a dead server, an answer that is not the closings page and the page's
+// validators do to the verdicts and the balloons, and that a download on its
+// worker thread leaves the user-interface thread running.
 
+#include "FakeClock.h"
 #include "FakeWatchList.h"
 #include "LoopbackHttpServer.h"
 #include "MonitorTestHelpers.h"
@@ -9,6 +11,7 @@
 #include "RecordingLog.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/LiveSettings.h"
+#include "monitor/PageOutageWatch.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
 #include "platform/CurlPageSource.h"
@@ -16,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -30,6 +34,7 @@ const QByteArray Path = "/closings/index.html";
 
 QString noInfo(const QString &e) { return "No information available at this time for " + e + "."; }
 QString noNews(const QString &e) { return "No new information available at this time for " + e + "."; }
+QString gone(const QString &e) { return "There is no longer information posted for " + e + "."; }
 
 const PageEntry Lincoln{QStringLiteral("Lincoln Elementary"), QStringLiteral("Riverton"), QStringLiteral("Closed"),
                         QStringLiteral("6:05 AM")};
@@ -37,6 +42,13 @@ const PageEntry Riverton{QStringLiteral("Riverton High"), QStringLiteral("Rivert
                          QStringLiteral("Delayed 2 Hours"), QStringLiteral("5:40 AM")};
 
 QByteArray pageOf(const QList<PageEntry> &entries) { return closingsPage(entries).toUtf8(); }
+
+// What a network that wants its terms accepted answers for every address.
+const QByteArray SignInPage =
+    "<html><head><title>Guest network</title></head><body>\r\n"
+    "<h1>Welcome</h1>\r\n<p>Please accept the terms of use to go on.</p>\r\n"
+    "<form method=\"post\" action=\"/accept\"><input type=\"checkbox\" name=\"terms\"> I accept<br>"
+    "<input type=\"submit\" value=\"Connect\"></form>\r\n</body></html>\r\n";
 
 // The program's limits with the stall time cut, so a silent server costs a
 // second instead of five. `slowOk` lets a deliberately slow drip through.
@@ -51,7 +63,8 @@ DownloadLimits testLimits(bool slowOk = false)
 }
 
 // A check cycle with recorders in place of the window, the tray (the window
-// is in it, so news alerts) and the song, over the given download.
+// is in it, so news alerts) and the song, over the given download, and the
+// outage watch on a fake clock wired to it as the program wires it.
 struct Rig {
     Rig(QStringList watched, const QString &address, std::unique_ptr<PageSource> pages)
         : source(std::move(pages)), watch(std::move(watched)), fetcher(tables, *source, address)
@@ -59,6 +72,11 @@ struct Rig {
         settings.checkDelaySeconds = 60;
         settings.songLengthSeconds = 60;
         tray.inTrayNow = true;
+        QObject::connect(&cycle, &CheckCycle::checkEnded, &outage, &PageOutageWatch::checkEnded);
+        QObject::connect(&outage, &PageOutageWatch::balloonDue, &outage,
+                         [this](const QString &text, const QString &title, qint32 icon) {
+                             tray.showBalloon(text, title, icon);
+                         });
     }
 
     QStringList checkOnce()
@@ -80,6 +98,8 @@ struct Rig {
     FakeAlertOptions options;
     SchoolFetcher fetcher;
     CheckCycle cycle{tables, fetcher, watch, log, settings, tray, song, pause, options};
+    FakeClock clock;
+    PageOutageWatch outage{clock, tray, options};
 };
 
 QStringList news(const PageEntry &e)
@@ -107,6 +127,9 @@ class TestCheckDownloads : public QObject {
 private slots:
     void outageThenRecovery_data();
     void outageThenRecovery();
+    void notTheClosingsPage_data();
+    void notTheClosingsPage();
+    void blindForHalfAnHourThenBack();
     void deadServerCostsOneTimeOutPerCheck_data();
     void deadServerCostsOneTimeOutPerCheck();
     void validators_data();
@@ -167,6 +190,99 @@ void TestCheckDownloads::outageThenRecovery()
     server->setResponse(Path, LoopbackResponse::page(good));
     QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), noNews(Riverton.name)}));
     QVERIFY2(rig.journal.calls.isEmpty(), qPrintable(rig.journal.calls.join(", ")));
+}
+
+void TestCheckDownloads::notTheClosingsPage_data()
+{
+    QTest::addColumn<LoopbackResponse>("notThePage");
+    // A sign-in page with validators of its own: they must not be asked with
+    // later, or a 304 to them would stand for this page.
+    QTest::newRow("sign-in page") << LoopbackResponse::page(SignInPage).withValidators("\"portal\"");
+    // The closings page itself with its anchor line gone: the schools are
+    // there, but nothing says where the list starts.
+    QString anchorless = closingsPage({Lincoln, Riverton});
+    anchorless.remove(PageReading::AnchorLine.toString());
+    QVERIFY(!anchorless.contains(QLatin1String("TOP")));
+    QTest::newRow("page without its anchor line") << LoopbackResponse::page(anchorless.toUtf8());
+}
+
+// A 200 that is not the closings page is a failed download: red "no
+// information", what the user was told stands, no names offered, and the real
+// page coming back with the same statuses is no news, with no balloon and no
+// song. A real page that lacks a school still says it is gone.
+void TestCheckDownloads::notTheClosingsPage()
+{
+    QFETCH(LoopbackResponse, notThePage);
+    LoopbackHttpServer server(std::chrono::seconds(60));
+    QVERIFY(server.isListening());
+    const LoopbackResponse good = LoopbackResponse::page(pageOf({Lincoln, Riverton})).withValidators("\"v1\"");
+    server.setResponse(Path, good);
+    Rig rig({Lincoln.name, Riverton.name}, server.url(Path), std::make_unique<CurlPageSource>(testLimits()));
+    QSignalSpy names(&rig.cycle, &CheckCycle::pageSchoolNamesRead);
+
+    QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln) + news(Riverton));
+    QCOMPARE(names.count(), 1);
+    rig.journal.calls.clear();
+    const int notModified = server.notModifiedAnswers();
+
+    server.setResponse(Path, notThePage);
+    const QStringList down{Checking, noInfo(Lincoln.name), noInfo(Riverton.name)};
+    QCOMPARE(rig.checkOnce(), down);
+    QCOMPARE(rig.checkOnce(), down);
+    QCOMPARE(rig.fetcher.downloads().failed, 2);
+    QVERIFY(rig.fetcher.downloads().lastTrouble == CheckDownloads::Trouble::NotThePage);
+    QVERIFY(rig.tables.findKnown(Lincoln.name) != -1 && rig.tables.findKnown(Riverton.name) != -1);
+    QCOMPARE(names.count(), 1);
+    QCOMPARE(headsWith(server, "If-None-Match: \"portal\""), 0);
+    QCOMPARE(server.notModifiedAnswers(), notModified);
+
+    server.setResponse(Path, good);
+    QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), noNews(Riverton.name)}));
+    QVERIFY2(rig.journal.calls.isEmpty(), qPrintable(rig.journal.calls.join(", ")));
+    QCOMPARE(names.count(), 2);
+
+    server.setResponse(Path, LoopbackResponse::page(pageOf({Lincoln})));
+    QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), gone(Riverton.name)}));
+}
+
+// Half an hour of checks that got no page, by the real cycle over real
+// downloads: one balloon with the reason, none for the rest of the outage
+// however it fails, one when the page is back; never the song, and the log
+// as it always is.
+void TestCheckDownloads::blindForHalfAnHourThenBack()
+{
+    LoopbackHttpServer server(std::chrono::seconds(60));
+    QVERIFY(server.isListening());
+    server.setResponse(Path, LoopbackResponse::page(pageOf({Lincoln})));
+    Rig rig({Lincoln.name}, server.url(Path), std::make_unique<CurlPageSource>(testLimits()));
+    QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln));
+    rig.journal.calls.clear();
+    rig.tray.balloons.clear();
+    rig.song.playing = false;
+
+    server.setResponse(Path, LoopbackResponse::page(SignInPage));
+    const QStringList down{Checking, noInfo(Lincoln.name)};
+    // The first blind check, then 29 minutes of them.
+    for (int minute = 0; minute <= 29; ++minute) {
+        rig.clock.advanceMs(60 * 1000);
+        QCOMPARE(rig.checkOnce(), down);
+    }
+    QCOMPARE(rig.tray.balloons.size(), 0);
+    rig.clock.advanceMs(61 * 1000);
+    QCOMPARE(rig.checkOnce(), down);
+    QCOMPARE(rig.tray.balloons.size(), 1);
+    QCOMPARE(rig.tray.balloons.constLast().title, PageOutageWatch::outageTitle());
+    QCOMPARE(rig.tray.balloons.constLast().text, QStringLiteral("Reason: not the closings page."));
+
+    server.setResponse(Path, LoopbackResponse::error(503, "busy"));
+    rig.clock.advanceMs(61 * 1000);
+    QCOMPARE(rig.checkOnce(), down);
+
+    server.setResponse(Path, LoopbackResponse::page(pageOf({Lincoln})));
+    rig.clock.advanceMs(61 * 1000);
+    QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name)}));
+    QCOMPARE(rig.journal.calls, QStringList({"ShowBalloon(" + PageOutageWatch::outageTitle() + ",2)",
+                                             "ShowBalloon(" + PageOutageWatch::backTitle() + ",1)"}));
 }
 
 void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck_data()

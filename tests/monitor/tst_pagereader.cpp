@@ -429,6 +429,7 @@ private slots:
     {
         QRandomGenerator random(20261223);
         int matches = 0;
+        int anchored = 0;
         for (int round = 0; round < 6000; ++round) {
             const QByteArray body = randomBody(random, round % 2 == 1);
             const QByteArray &contentType = ContentTypes[round % ContentTypes.size()];
@@ -440,6 +441,11 @@ private slots:
                                      .arg(round).arg(QString::fromLatin1(body.toHex()), QString::fromLatin1(contentType))));
             }
             const QStringList lines = cleaned.split(QStringLiteral("\r\n"));
+            if (reading.hasAnchor() != lines.contains(Anchor))
+                QFAIL(qPrintable(QStringLiteral("the anchor is %1 in round %2: %3 as \"%4\"")
+                                     .arg(reading.hasAnchor() ? "found" : "missed").arg(round)
+                                     .arg(QString::fromLatin1(body.toHex()), QString::fromLatin1(contentType))));
+            anchored += reading.hasAnchor();
             const QStringList names = {"Lincoln Elementary", "", "x", lines[random.bounded(int(lines.size()))]};
             for (const QString &name : names) {
                 const QString want = describe(ReferencePageReader::read(text, name));
@@ -453,6 +459,8 @@ private slots:
             }
         }
         QVERIFY2(matches > 1000, "too few entries found for the comparison to mean much");
+        // Both kinds of body must be common for the anchor check to mean much.
+        QVERIFY2(anchored > 600 && anchored < 5400, qPrintable(QString::number(anchored)));
     }
 
     // Decoding checks UTF-8 in the same pass; it must reject exactly what the

@@ -149,10 +149,11 @@ void FaultsTest::checkSurvivesServerFault_data()
     QTest::newRow("a million short lines") << LoopbackResponse::page(million) << false << DownloadFailure::None
                                            << found;
 
-    // Without the anchor the search starts at line 2: line 1 is never seen.
+    // A 200 without the anchor line is not the closings page, wherever the
+    // school's lines stand in it: the download failed.
     QTest::newRow("no anchor, school on line 2")
         << LoopbackResponse::page("<html>\r\n<body>\r\n" + Entry.mid(19)) << false << DownloadFailure::None
-        << QStringLiteral("School Name: Lincoln Elementary");
+        << NoInformation;
     QTest::newRow("no anchor, school on line 1")
         << LoopbackResponse::page("<html>\r\nLincoln Elementary\r\nRiverton\r\nClosed\r\n6:05 AM\r\n") << false
         << DownloadFailure::None << NoInformation;

@@ -10,8 +10,14 @@ class FakeClock final : public Clock {
 public:
     explicit FakeClock(QTime start = QTime(9, 0, 0)) : now(start) {}
     QTime currentTime() const override { return now; }
-    void advanceMs(int ms) { now = now.addMSecs(ms); }
+    qint64 steadyMs() const override { return steady; }
+    void advanceMs(int ms)
+    {
+        now = now.addMSecs(ms);
+        steady += ms;
+    }
     QTime now;
+    qint64 steady = 0;
 };
 
 class FakeEventPump final : public EventPump {
