@@ -19,6 +19,14 @@ std::optional<QString> RunValueAutostart::program()
     return RunEntryCommand::program(run.value(ValueName).toString());
 }
 
+std::optional<QString> RunValueAutostart::workingFolder()
+{
+    QSettings run(RunKey, QSettings::NativeFormat);
+    if (run.status() != QSettings::NoError || !run.contains(ValueName))
+        return std::nullopt;
+    return RunEntryCommand::folder(run.value(ValueName).toString());
+}
+
 bool RunValueAutostart::enable(const QString &program, const QString &workingFolder)
 {
     QSettings run(RunKey, QSettings::NativeFormat);
