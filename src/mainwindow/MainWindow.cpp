@@ -178,6 +178,14 @@ void MainWindow::hide() { QMainWindow::hide(); }
 
 void MainWindow::showNormal()
 {
+    // Minimising a window also asks the X window system to map it minimised
+    // next time, and Qt takes that back only on a change out of the minimised
+    // state. A window manager that reports the hidden window no longer
+    // minimised (Openbox, as it withdraws a window it was minimising) changes
+    // the state without it, and the window would come back minimised. Going
+    // through the minimised state while hidden makes showNormal() a change.
+    if (!isVisible() && !isMinimized())
+        setWindowState(windowState() | Qt::WindowMinimized);
     QMainWindow::showNormal();
     raise();
     activateWindow();

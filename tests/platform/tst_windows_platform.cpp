@@ -272,8 +272,10 @@ void WindowsPlatformTest::startByHandElsewhereKeepsTheRunValuesFolder()
     for (const QString &folder : {env.workDir(), elsewhere.path()})
         QVERIFY(writeBytes(folder + QStringLiteral("/Schools.txt"), "North\r\n"));
     auto store = makeSettingsStore();
-    QVERIFY(store->write(QStringLiteral("Startup"), QStringLiteral("1")));
-    QVERIFY(store->write(QStringLiteral("PlaySong"), QStringLiteral("0")));
+    const QStringList names{"Startup", "CheckDelay", "PlaySong", "ShowPopup", "SongLength", "SongTitle"};
+    const QStringList values{"1", "60", "0", "0", "60", "frostwick.wma"};
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(store->write(names.at(i), values.at(i)));
     const QString ticked = native(env.workDir());
     QVERIFY(makeAutostart()->enable(QStringLiteral("C:\\An Older Copy\\Frostwick.exe"), ticked));
 
@@ -283,9 +285,12 @@ void WindowsPlatformTest::startByHandElsewhereKeepsTheRunValuesFolder()
     startProgram(program, exe, QStringLiteral("http://127.0.0.1:9/closings/index.html"), elsewhere.path());
     QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
     const QString renewed = QStringLiteral("REG_SZ ") + RunEntryCommand::command(exe, ticked);
-    QTRY_COMPARE_WITH_TIMEOUT(queried(RunKey, QStringLiteral("Frostwick")).value_or(QString()), renewed, 60000);
+    // Each look takes a run of reg.exe: waited for by the clock, not by counting looks.
+    const auto value = [] { return queried(RunKey, QStringLiteral("Frostwick")).value_or(QString()); };
+    QTest::qWaitFor([&] { return value() == renewed; }, 60000);
     program.kill();
     program.waitForFinished(10000);
+    QCOMPARE(value(), renewed);
 }
 
 void WindowsPlatformTest::systemInformationToolIsFoundInTheMachineRecords()
