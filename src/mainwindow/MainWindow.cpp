@@ -107,9 +107,14 @@ QWidget *MainWindow::buildControls()
 
     startupBox = new QCheckBox(QStringLiteral("Run on Startup"), client);
     startupBox->setObjectName(QStringLiteral("Startup"));
-    // Only the caption's colour is styled: the box keeps its light face and
-    // visible check mark over the window's black.
-    startupBox->setStyleSheet(QStringLiteral("QCheckBox { color: white; }"));
+    // Only the caption turns white over the window's black. A style sheet's
+    // colour would also reach the check mark, which styles draw in the text
+    // colour on the box's white face: the tick would turn pale or vanish and
+    // a ticked box look dimmed.
+    QPalette caption = startupBox->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        caption.setColor(group, QPalette::WindowText, Qt::white);
+    startupBox->setPalette(caption);
     place(startupBox, MainWindowLayout::StartupBox);
 
     // The log comes first for a screen reader and the keyboard, then the
