@@ -178,7 +178,26 @@ bool MainWindow::saveListBeforeExit()
 }
 
 QString MainWindow::caption() const { return windowTitle(); }
-void MainWindow::minimize() { showMinimized(); }
+void MainWindow::minimize()
+{
+    // Where there is no notification area the window is only minimised, and
+    // it must really get out of the way: window managers that honour its
+    // lack of a minimise box (Mutter, xfwm4) would otherwise refuse.
+    allowMinimising(true);
+    showMinimized();
+}
+
+// setWindowFlags() would hide the window and make it anew; this only tells
+// the window system what it may do with it.
+void MainWindow::allowMinimising(bool allowed)
+{
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowMinimizeButtonHint, allowed);
+    if (flags == windowFlags())
+        return;
+    overrideWindowFlags(flags);
+    if (QWindow *window = windowHandle())
+        window->setFlags(flags);
+}
 void MainWindow::hide() { QMainWindow::hide(); }
 
 void MainWindow::showNormal()
@@ -192,6 +211,7 @@ void MainWindow::showNormal()
     if (!isVisible() && !isMinimized())
         setWindowState(windowState() | Qt::WindowMinimized);
     QMainWindow::showNormal();
+    allowMinimising(false);
     raise();
     activateWindow();
 }

@@ -1,16 +1,24 @@
-"""The way back from the notification area under Openbox, the window manager
-of LXQt and LXDE, with trayer as the tray: the real program is sent there
-from its menu, then brought back by a double-click on its icon, and later by
-a click on the balloon that news shows over the icon. Each time the window
-must end mapped and in the normal state (WM_STATE), not minimised with
-nothing left on screen. Openbox reports the hidden window's state after the
-program changed it, and the outcome depends on timing, so the round trip is
-made several times. Run by CTest:
+"""The way into and back from the notification area with real window
+managers, which report a window's state after the program changed it and
+decide what may be done with it. Run by CTest:
 
-    tray_openbox.py <Frostwick executable>
+    tray_window_managers.py <Frostwick executable> openbox|mutter
+
+openbox, the window manager of LXQt and LXDE, with trayer as the tray: the
+real program is sent there from its menu, then brought back by a
+double-click on its icon, and later by a click on the balloon that news
+shows over the icon. Each time the window must end mapped and in the normal
+state (WM_STATE), not minimised with nothing left on screen. The outcome
+depends on timing, so the round trip is made several times.
+
+mutter, GNOME's window manager, with no tray at all (stock GNOME): Send to
+System Tray must really minimise the window, although it has no minimise box
+and mutter honours that, and the task bar's activation brings it back, with
+the box's absence restored.
 
 Needs the private desktop of tests/support/desktop-session (exits 77 without
-it, or fails under CI=true), openbox, trayer, xdotool, xprop and xwininfo."""
+it, or fails under CI=true), the window manager, trayer, xdotool, xprop and
+xwininfo."""
 
 import os
 import re
@@ -120,9 +128,13 @@ def describe(window, pid):
                                           embedded_icon(pid) or "gone")
 
 
-def send_to_tray(app, window, pid):
+def press_send_to_tray(app):
     main = at.wait_for_window(app, CAPTION, timeout=20)
     at.do_action(at.find(at.find(main, "menu bar"), "menu item", "Send to System Tray"), "Press")
+
+
+def send_to_tray(app, window, pid):
+    press_send_to_tray(app)
     at.wait_for(lambda: not mapped(window) and embedded_icon(pid), timeout=10,
                 what="the window hidden behind its icon")
 
@@ -139,14 +151,14 @@ def assert_back(window, pid, how):
         raise AssertionError("after %s: %s" % (how, describe(window, pid)))
 
 
-def run(work, desktop, program):
-    desktop.start(["openbox", "--sm-disable"])
+def start_window_manager(desktop, command):
+    desktop.start(command)
     at.wait_for(lambda: "not found" not in output(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), timeout=15,
-                what="openbox to come up")
-    desktop.start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"])
-    at.wait_for(lambda: output(["xdotool", "search", "--all", "--onlyvisible", "--name", "^panel$"]), timeout=15,
-                what="trayer to come up")
+                what="%s to come up" % command[0])
 
+
+def start_program(work, desktop, program):
+    """The program with one watched school, reading a page in `work`: its process, page and main window."""
     os.makedirs(os.path.join(work, "config", "The Brindlecove"))
     with open(os.path.join(work, "config", "The Brindlecove", "Frostwick.conf"), "w") as f:
         f.write("[General]\nStartup=0\nCheckDelay=10\nPlaySong=0\nShowPopup=1\nSongLength=10\n"
@@ -163,8 +175,19 @@ def run(work, desktop, program):
                XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=runtime,
                FROSTWICK_CLOSINGS_URL="file://" + page)
     process = desktop.start([program], cwd=work, env=env)
-    app = at.find_application(os.path.basename(program), timeout=20)
     window = at.wait_for(main_window, timeout=20, what="the main window")
+    at.wait_for(lambda: window_state(window) == "Normal", timeout=20, what="the window manager to take the window")
+    return process, page, window
+
+
+def openbox_with_trayer(work, desktop, program):
+    start_window_manager(desktop, ["openbox", "--sm-disable"])
+    desktop.start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"])
+    # With no icon yet its panel may be too narrow to be viewable.
+    at.wait_for(lambda: output(["xdotool", "search", "--all", "--name", "^panel$"]), timeout=15,
+                what="trayer to come up")
+    process, page, window = start_program(work, desktop, program)
+    app = at.find_application(os.path.basename(program), timeout=20)
 
     with at.step("Send to System Tray, then a double-click on the icon, %d times" % ROUND_TRIPS):
         for trip in range(ROUND_TRIPS):
@@ -183,19 +206,48 @@ def run(work, desktop, program):
     assert process.poll() is None, "the program ended with code %s" % process.poll()
 
 
+def may_minimise(window):
+    return "_NET_WM_ACTION_MINIMIZE" in output(["xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"])
+
+
+def mutter_without_tray(work, desktop, program):
+    start_window_manager(desktop, ["mutter", "--x11", "--sm-disable"])
+    process, _page, window = start_program(work, desktop, program)
+    app = at.find_application(os.path.basename(program), timeout=20)
+    at.wait_for_window(app, CAPTION, timeout=20)
+    assert not may_minimise(window), "the window has no minimise box, and mutter knows it"
+    for trip in range(3):
+        with at.step("Send to System Tray minimises the window (%d)" % (trip + 1)):
+            press_send_to_tray(app)
+            # mutter keeps a minimised window mapped for its pictures of it.
+            at.wait_for(lambda: window_state(window) == "Iconic", timeout=10, what="the window minimised")
+        with at.step("the task bar's activation brings it back (%d)" % (trip + 1)):
+            subprocess.run(["xdotool", "windowactivate", window], timeout=10)
+            at.wait_for(lambda: window_state(window) == "Normal" and mapped(window), timeout=10,
+                        what="the window back on screen")
+            at.wait_for(lambda: not may_minimise(window), timeout=10, what="the minimise box gone again")
+            time.sleep(1)
+            assert window_state(window) == "Normal", "taken back: WM_STATE %s" % window_state(window)
+    assert process.poll() is None, "the program ended with code %s" % process.poll()
+
+
+CASES = {"openbox": (openbox_with_trayer, ("openbox", "trayer")), "mutter": (mutter_without_tray, ("mutter",))}
+
+
 def main():
-    program = sys.argv[1]
-    for needed in ("openbox", "trayer", "xdotool", "xprop", "xwininfo"):
+    program, case = sys.argv[1], sys.argv[2]
+    run, programs = CASES[case]
+    for needed in programs + ("xdotool", "xprop", "xwininfo"):
         if shutil.which(needed) is None:
             component_missing("needs %s (scripts/install-deps --test)" % needed)
-    work = tempfile.mkdtemp(prefix="frostwick-openbox-")
+    work = tempfile.mkdtemp(prefix="frostwick-%s-" % case)
     desktop = Desktop()
     try:
         run(work, desktop, program)
     finally:
         desktop.end_all()
         shutil.rmtree(work, ignore_errors=True)
-    print("back from the tray under openbox every time")
+    print("into the tray and back under %s every time" % case)
 
 
 main()
