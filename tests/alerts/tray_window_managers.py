@@ -70,11 +70,17 @@ class Desktop:
         return process
 
     def end_all(self):
+        # Asked to end first: a window manager cleans up what it set on the
+        # root window, which the next test's window manager would otherwise find.
         for process, watchdog in reversed(self.processes):
             watchdog.cancel()
             if process.poll() is None:
-                process.kill()
-                process.wait()
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
 
 
 def windows_of(pid):
