@@ -74,13 +74,7 @@ class Desktop:
         # root window, which the next test's window manager would otherwise find.
         for process, watchdog in reversed(self.processes):
             watchdog.cancel()
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            at.stop(process)
 
 
 def windows_of(pid):
