@@ -107,9 +107,14 @@ QWidget *MainWindow::buildControls()
 
     startupBox = new QCheckBox(QStringLiteral("Run on Startup"), client);
     startupBox->setObjectName(QStringLiteral("Startup"));
-    // Only the caption's colour is styled: the box keeps its light face and
-    // visible check mark over the window's black.
-    startupBox->setStyleSheet(QStringLiteral("QCheckBox { color: white; }"));
+    // Only the caption turns white over the window's black. A style sheet's
+    // colour would also reach the check mark, which styles draw in the text
+    // colour on the box's white face: the tick would turn pale or vanish and
+    // a ticked box look dimmed.
+    QPalette caption = startupBox->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        caption.setColor(group, QPalette::WindowText, Qt::white);
+    startupBox->setPalette(caption);
     place(startupBox, MainWindowLayout::StartupBox);
 
     // The log comes first for a screen reader and the keyboard, then the
@@ -173,12 +178,40 @@ bool MainWindow::saveListBeforeExit()
 }
 
 QString MainWindow::caption() const { return windowTitle(); }
-void MainWindow::minimize() { showMinimized(); }
+void MainWindow::minimize()
+{
+    // Where there is no notification area the window is only minimised, and
+    // it must really get out of the way: window managers that honour its
+    // lack of a minimise box (Mutter, xfwm4) would otherwise refuse.
+    allowMinimising(true);
+    showMinimized();
+}
+
+// setWindowFlags() would hide the window and make it anew; this only tells
+// the window system what it may do with it.
+void MainWindow::allowMinimising(bool allowed)
+{
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowMinimizeButtonHint, allowed);
+    if (flags == windowFlags())
+        return;
+    overrideWindowFlags(flags);
+    if (QWindow *window = windowHandle())
+        window->setFlags(flags);
+}
 void MainWindow::hide() { QMainWindow::hide(); }
 
 void MainWindow::showNormal()
 {
+    // Minimising a window also asks the X window system to map it minimised
+    // next time, and Qt takes that back only on a change out of the minimised
+    // state. A window manager that reports the hidden window no longer
+    // minimised (Openbox, as it withdraws a window it was minimising) changes
+    // the state without it, and the window would come back minimised. Going
+    // through the minimised state while hidden makes showNormal() a change.
+    if (!isVisible() && !isMinimized())
+        setWindowState(windowState() | Qt::WindowMinimized);
     QMainWindow::showNormal();
+    allowMinimising(false);
     raise();
     activateWindow();
 }

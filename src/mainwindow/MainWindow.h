@@ -71,6 +71,7 @@ private:
     QWidget *buildControls();
     void buildMenus();
     void bindStartupBox(StartupOption &startup);
+    void allowMinimising(bool allowed);
     void showOptions();
     void showAbout();
     void showHelp();

@@ -13,6 +13,9 @@ public:
     // The program the log-on entry starts; nothing when there is none.
     virtual std::optional<QString> program() = 0;
     bool isEnabled() { return program().has_value(); }
+    // The folder the log-on entry starts the program in; nothing when there
+    // is no entry or it names none.
+    virtual std::optional<QString> workingFolder() = 0;
 
     // Makes (or replaces) the entry. `workingFolder` is where the program is
     // to run at log-on: the folder it ran in when the entry was written, where

@@ -168,14 +168,25 @@ bool AutostartEntry::write(const QString &programPath, const QString &workingFol
     return file.commit();
 }
 
-std::optional<QString> AutostartEntry::read() const
+std::optional<QString> AutostartEntry::text() const
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     // An autostart entry is a few hundred bytes; anything far larger is not ours.
-    const QByteArray bytes = file.read(64 * 1024);
-    return programPathFromEntry(QString::fromUtf8(bytes));
+    return QString::fromUtf8(file.read(64 * 1024));
+}
+
+std::optional<QString> AutostartEntry::read() const
+{
+    const std::optional<QString> entry = text();
+    return entry ? programPathFromEntry(*entry) : std::nullopt;
+}
+
+std::optional<QString> AutostartEntry::readWorkingFolder() const
+{
+    const std::optional<QString> entry = text();
+    return entry ? workingFolderFromEntry(*entry) : std::nullopt;
 }
 
 bool AutostartEntry::remove() const

@@ -20,6 +20,8 @@ public:
     bool write(const QString &programPath, const QString &workingFolder) const;
     // The program the entry runs; nothing when there is no entry or it has no Exec line.
     std::optional<QString> read() const;
+    // The entry's Path; nothing when there is no entry or it has no Path line.
+    std::optional<QString> readWorkingFolder() const;
     // Succeeds when the file is gone afterwards, also when it never existed.
     bool remove() const;
 
@@ -31,5 +33,7 @@ public:
     static QString execArgument(const QString &argument);
 
 private:
+    std::optional<QString> text() const;
+
     QString path;
 };

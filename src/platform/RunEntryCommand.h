@@ -23,6 +23,10 @@ QString command(const QString &program, const QString &folder);
 // an entry written without quotes.
 QString program(const QString &command);
 
+// The folder a command written by command() names; nothing for a command
+// without the option.
+std::optional<QString> folder(const QString &command);
+
 // The folder named by the program's arguments (the program's path first),
 // when they are exactly the entry's.
 std::optional<QString> folder(const QStringList &arguments);

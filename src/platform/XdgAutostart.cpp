@@ -8,6 +8,11 @@ std::optional<QString> XdgAutostart::program()
     return AutostartEntry(XdgPaths::autostartFile()).read();
 }
 
+std::optional<QString> XdgAutostart::workingFolder()
+{
+    return AutostartEntry(XdgPaths::autostartFile()).readWorkingFolder();
+}
+
 bool XdgAutostart::enable(const QString &program, const QString &workingFolder)
 {
     return AutostartEntry(XdgPaths::autostartFile()).write(program, workingFolder);

@@ -18,22 +18,39 @@ bool StartupOption::isChecked() const
 
 void StartupOption::setState(int state)
 {
-    if (state < CheckState::Cleared || state > CheckState::Dimmed || state == current)
-        return;
-    current = state;
-    emit stateChanged(current);
-    clickAction();
+    if (changeTo(state))
+        clickAction(Folder::KeepEntrys);
 }
 
 void StartupOption::click()
 {
-    setState(CheckState::afterClick(current));
+    if (changeTo(CheckState::afterClick(current)))
+        clickAction(Folder::ChooseCurrent);
 }
 
-void StartupOption::clickAction()
+bool StartupOption::changeTo(int state)
+{
+    if (state < CheckState::Cleared || state > CheckState::Dimmed || state == current)
+        return false;
+    current = state;
+    emit stateChanged(current);
+    return true;
+}
+
+QString StartupOption::entryFolder(Folder folder)
+{
+    if (folder == Folder::KeepEntrys) {
+        const std::optional<QString> kept = autostart.workingFolder();
+        if (kept && !kept->isEmpty())
+            return *kept;
+    }
+    return workingFolder;
+}
+
+void StartupOption::clickAction(Folder folder)
 {
     if (isChecked()) {
-        autostart.enable(programPath, workingFolder);
+        autostart.enable(programPath, entryFolder(folder));
         StoredSettings::write(store, StoredSettings::Startup, QStringLiteral("1"));
     } else {
         autostart.disable();

@@ -47,9 +47,4 @@ try:
     assert "music will only play for 60 seconds" in text, text
     print("about box and help window read and driven through the accessibility bus")
 finally:
-    process.terminate()
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+    at.stop(process, timeout=10)

@@ -242,13 +242,7 @@ def main():
                 wait_for_file(os.path.join(work, "Schools.txt"), DEMO_SCHOOLS)
         finally:
             watchdog.cancel()
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            at.stop(process, timeout=10)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("the whole program read and driven through the accessibility bus")

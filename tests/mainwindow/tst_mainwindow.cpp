@@ -28,6 +28,9 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTest>
 
 namespace {
@@ -74,6 +77,8 @@ private slots:
     void controlsCarryNamesForScreenReaders();
     void checkForUpdatesAndTheTimerBothCheck();
     void runOnStartupBoxWritesAndRemovesTheEntry();
+    void tickedStartupBoxLooksEnabled_data();
+    void tickedStartupBoxLooksEnabled();
     void closeQuestion_data();
     void closeQuestion();
     void exitSavesTheList();
@@ -244,6 +249,69 @@ void MainWindowTest::runOnStartupBoxWritesAndRemovesTheEntry()
     QVERIFY(!box->isChecked());
     QCOMPARE(stored("Startup"), QStringLiteral("0"));
     QVERIFY(!QFile::exists(XdgPaths::autostartFile()));
+}
+
+void MainWindowTest::tickedStartupBoxLooksEnabled_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &key : QStyleFactory::keys())
+        QTest::newRow(qPrintable(key)) << key;
+}
+
+// The caption is white over the window's black; the box's face and its mark
+// keep the style's colours, so ticked and dimmed marks are dark on the white
+// face, as on an enabled box, and the caption stays as white as unticked.
+void MainWindowTest::tickedStartupBoxLooksEnabled()
+{
+    QFETCH(QString, style);
+    Run run;
+    Program &p = run.make();
+    MainWindow &w = p.window();
+    QVERIFY(p.start());
+    auto *box = w.findChild<QCheckBox *>(QStringLiteral("Startup"));
+    const std::unique_ptr<QStyle> drawnBy(QStyleFactory::create(style));
+    box->setStyle(drawnBy.get());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect mark = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    struct Counts {
+        int dark, white;
+    };
+    const auto drawn = [&] {
+        const QImage onBlack = w.grab(QRect(box->mapTo(&w, QPoint()), box->size())).toImage();   // over the window's black
+        auto count = [&](const QRect &area, auto test) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += test(QColor(onBlack.pixel(QPoint(x, y) * onBlack.devicePixelRatio())).lightness()) ? 1 : 0;
+            return n;
+        };
+        return Counts{count(mark, [](int l) { return l < 128; }), count(caption, [](int l) { return l > 230; })};
+    };
+
+    const Counts unticked = drawn();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    QVERIFY(box->isChecked());
+    QVERIFY(box->isEnabled());
+    const Counts ticked = drawn();
+    {
+        const QSignalBlocker quiet(box);   // a dimmed box comes only from the store
+        box->setTristate(true);
+        box->setCheckState(Qt::PartiallyChecked);
+    }
+    const Counts dimmed = drawn();
+    box->setStyle(nullptr);
+
+    QVERIFY2(ticked.dark > unticked.dark + 4, qPrintable(QStringLiteral("dark pixels of the mark: %1 ticked, %2 unticked")
+                                                             .arg(ticked.dark).arg(unticked.dark)));
+    QVERIFY2(dimmed.dark > unticked.dark + 4, qPrintable(QStringLiteral("dark pixels of the mark: %1 dimmed, %2 unticked")
+                                                             .arg(dimmed.dark).arg(unticked.dark)));
+    QVERIFY(unticked.white > 20);
+    QCOMPARE(ticked.white, unticked.white);
 }
 
 void MainWindowTest::closeQuestion_data()

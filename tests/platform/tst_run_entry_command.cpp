@@ -23,6 +23,7 @@ void RunEntryCommandTest::commandQuotesBothPaths_data()
     // CommandLineToArgvW reads \" as a quote: a trailing backslash is doubled.
     QTest::newRow("drive root") << QStringLiteral("D:\\") << exe + QStringLiteral(" --schools-folder \"D:\\\\\"");
     QTest::newRow("no folder") << QString() << exe;
+    QTest::newRow("folder of a single backslash") << QStringLiteral("\\") << exe + QStringLiteral(" --schools-folder \"\\\\\"");
 }
 
 void RunEntryCommandTest::commandQuotesBothPaths()
@@ -32,6 +33,9 @@ void RunEntryCommandTest::commandQuotesBothPaths()
     const QString program = QStringLiteral("C:\\Program Files\\Frostwick\\Frostwick.exe");
     QCOMPARE(RunEntryCommand::command(program, folder), command);
     QCOMPARE(RunEntryCommand::program(command), program);
+    // Read back, as a later start does to keep the entry's folder.
+    QCOMPARE(RunEntryCommand::folder(command).value_or(QString()), folder);
+    QCOMPARE(RunEntryCommand::folder(command).has_value(), !folder.isEmpty());
 }
 
 void RunEntryCommandTest::onlyTheEntrysOwnArgumentsNameAFolder_data()

@@ -88,6 +88,20 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
+void startProgram(QProcess &program, const QString &exe, const QString &pageAddress, const QString &folder,
+                  const QString &nativeArguments = QString())
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("FROSTWICK_CLOSINGS_URL"), pageAddress);
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(e);
+    program.setProgram(exe);
+    program.setNativeArguments(nativeArguments);
+    program.setWorkingDirectory(folder);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start();
+}
+
 class CountingNotice final : public Messages {
 public:
     void tell(Kind, const QString &, const QString &) override { ++shown; }
@@ -118,6 +132,7 @@ private slots:
     void runValueIsTheQuotedProgramAndItsFolder();
     void runOnStartupWritesAndRemovesTheRunValue();
     void programStartedFromTheRunValueReadsItsList();
+    void startByHandElsewhereKeepsTheRunValuesFolder();
     void systemInformationToolIsFoundInTheMachineRecords();
     void systemInformationToolStartsByPath();
     void schoolListIsAnsiWithCrLf();
@@ -231,18 +246,11 @@ void WindowsPlatformTest::programStartedFromTheRunValueReadsItsList()
     QVERIFY(command.startsWith(QLatin1Char('"') + exe + QLatin1Char('"')));
 
     QProcess program;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("FROSTWICK_CLOSINGS_URL"), server.url("/closings/index.html"));
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(e);
-    program.setProgram(exe);
-    // The command line exactly as the Run value holds it, after the program.
-    program.setNativeArguments(command.mid(exe.size() + 2));
     wchar_t systemFolder[MAX_PATH];
     GetSystemDirectoryW(systemFolder, MAX_PATH);
-    program.setWorkingDirectory(QString::fromWCharArray(systemFolder));
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start();
+    // The command line exactly as the Run value holds it, after the program.
+    startProgram(program, exe, server.url("/closings/index.html"), QString::fromWCharArray(systemFolder),
+                 command.mid(exe.size() + 2));
     QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(server.requestsReceived() >= 3 || program.state() != QProcess::Running, 60000);
     QTest::qWait(1000);   // a fourth request would show another list
@@ -252,6 +260,37 @@ void WindowsPlatformTest::programStartedFromTheRunValueReadsItsList()
     QVERIFY2(ran, "the program ended before its first check");
     QCOMPARE(server.requestsReceived(), 3);
     QVERIFY(!QFile::exists(QString::fromWCharArray(systemFolder) + QStringLiteral("/Schools.txt")));
+}
+
+// Ticked in one folder, then started by hand in another: the program renews
+// the value's program path, and the log-on keeps the list it was ticked for.
+void WindowsPlatformTest::startByHandElsewhereKeepsTheRunValuesFolder()
+{
+    IsolatedEnvironment env;
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    for (const QString &folder : {env.workDir(), elsewhere.path()})
+        QVERIFY(writeBytes(folder + QStringLiteral("/Schools.txt"), "North\r\n"));
+    auto store = makeSettingsStore();
+    const QStringList names{"Startup", "CheckDelay", "PlaySong", "ShowPopup", "SongLength", "SongTitle"};
+    const QStringList values{"1", "60", "0", "0", "60", "frostwick.wma"};
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(store->write(names.at(i), values.at(i)));
+    const QString ticked = native(env.workDir());
+    QVERIFY(makeAutostart()->enable(QStringLiteral("C:\\An Older Copy\\Frostwick.exe"), ticked));
+
+    const QString exe = native(QStringLiteral(FROSTWICK_PROGRAM));
+    QProcess program;
+    // Nothing answers there; the first check is a minute away anyway.
+    startProgram(program, exe, QStringLiteral("http://127.0.0.1:9/closings/index.html"), elsewhere.path());
+    QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
+    const QString renewed = QStringLiteral("REG_SZ ") + RunEntryCommand::command(exe, ticked);
+    // Each look takes a run of reg.exe: waited for by the clock, not by counting looks.
+    const auto value = [] { return queried(RunKey, QStringLiteral("Frostwick")).value_or(QString()); };
+    QTest::qWaitFor([&] { return value() == renewed; }, 60000);
+    program.kill();
+    program.waitForFinished(10000);
+    QCOMPARE(value(), renewed);
 }
 
 void WindowsPlatformTest::systemInformationToolIsFoundInTheMachineRecords()

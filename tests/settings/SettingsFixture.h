@@ -54,6 +54,7 @@ class RecordingAutostart final : public Autostart {
 public:
     explicit RecordingAutostart(SettingsJournal &journal) : journal(journal) {}
     std::optional<QString> program() override { return real->program(); }
+    std::optional<QString> workingFolder() override { return real->workingFolder(); }
     bool enable(const QString &program, const QString &workingFolder) override
     {
         journal.log << QStringLiteral("write Run=%1").arg(program);

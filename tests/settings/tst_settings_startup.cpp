@@ -2,6 +2,7 @@
 
 #include "platform/AutostartEntry.h"
 
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -9,6 +10,11 @@ namespace {
 QString autostartProgram(const SettingsFixture &f)
 {
     return AutostartEntry(f.autostartFile()).read().value_or(QString());
+}
+
+QString autostartFolder(const SettingsFixture &f)
+{
+    return AutostartEntry(f.autostartFile()).readWorkingFolder().value_or(QString());
 }
 
 } // namespace
@@ -23,6 +29,7 @@ private slots:
     void storedDelayIsRoundedHalfToEven_data();
     void storedDelayIsRoundedHalfToEven();
     void startupOneRewritesEntryForMovedProgram();
+    void startByHandElsewhereKeepsTheLogOnFolder();
     void startupOneWithBadValueRemovesEntryAgain();
     void startupTwoClearsTheBox();
     void clearingWithoutEntryWritesZeroSilently();
@@ -141,6 +148,53 @@ void SettingsStartupTest::startupOneRewritesEntryForMovedProgram()
     QCOMPARE(autostartProgram(after), QString("/new place/bin/Frostwick"));
     QCOMPARE(after.startupLog(), (QStringList{"write Run=/new place/bin/Frostwick", "write Startup=1"}));
     QCOMPARE(after.stored(StoredSettings::CheckDelay), QString("30"));
+    // A start by hand in another folder keeps the log-on's school list where
+    // the box was ticked; only a tick chooses the folder.
+    QCOMPARE(autostartFolder(after), QString("/old place"));
+    after.startup.click();
+    after.startup.click();
+    QCOMPARE(autostartFolder(after), QString("/new place/bin"));
+
+    // An entry naming no folder (written by hand) gets the one the program runs in.
+    after.startup.setState(0);
+    writeFile(after.autostartFile(), AutostartEntry::desktopEntryText("/opt/Frostwick", QString()).toUtf8());
+    after.startup.setState(1);
+    QCOMPARE(autostartFolder(after), QString("/new place/bin"));
+}
+
+// The real program, ticked in one folder and then started by hand in another.
+void SettingsStartupTest::startByHandElsewhereKeepsTheLogOnFolder()
+{
+    SettingsFixture f;
+    const QString listA = f.env.root() + QStringLiteral("/list A");
+    const QString listB = f.env.root() + QStringLiteral("/list B");
+    for (const QString &folder : {listA, listB})
+        writeFile(folder + QStringLiteral("/Schools.txt"), "Lincoln Elementary\r\n");
+    f.storeAll({"1", "60", "0", "0", "60", "frostwick.wma"});
+    QVERIFY(f.autostart.enable(QStringLiteral("/an older copy/Frostwick"), listA));
+    const QString runtime = f.env.root() + QStringLiteral("/runtime");
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // No session bus: no tray, no notifications, nothing of the desktop's touched.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + runtime + QStringLiteral("/none"));
+    // Nothing answers there; the first check is a minute away anyway.
+    env.insert(QStringLiteral("FROSTWICK_CLOSINGS_URL"), QStringLiteral("http://127.0.0.1:9/closings/index.html"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(listB);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral("timeout"), {"-k", "5", "60", FROSTWICK_PROGRAM});
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(autostartProgram(f), QString(FROSTWICK_PROGRAM), 30000);
+    const bool ran = program.state() == QProcess::Running;
+    program.terminate();
+    program.waitForFinished(15000);
+    QVERIFY2(ran, "the program ended before it renewed the entry");
+    QCOMPARE(autostartFolder(f), listA);
 }
 
 // The box is checked by the first reading, so the entry is written; the

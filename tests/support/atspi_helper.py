@@ -272,6 +272,17 @@ def step(what):
     yield
 
 
+def stop(process, timeout=5):
+    """Asks a started process to end, and kills it if it has not within `timeout` seconds."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def stop_with_parent():
     # Should the test itself be killed, the program goes with it.
     libc = ctypes.CDLL(None, use_errno=True)

@@ -9,14 +9,26 @@ namespace {
 const QString RunKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
 const QString ValueName = QStringLiteral("Frostwick");
 
-} // namespace
-
-std::optional<QString> RunValueAutostart::program()
+std::optional<QString> runCommand()
 {
     QSettings run(RunKey, QSettings::NativeFormat);
     if (run.status() != QSettings::NoError || !run.contains(ValueName))
         return std::nullopt;
-    return RunEntryCommand::program(run.value(ValueName).toString());
+    return run.value(ValueName).toString();
+}
+
+} // namespace
+
+std::optional<QString> RunValueAutostart::program()
+{
+    const std::optional<QString> command = runCommand();
+    return command ? std::optional<QString>(RunEntryCommand::program(*command)) : std::nullopt;
+}
+
+std::optional<QString> RunValueAutostart::workingFolder()
+{
+    const std::optional<QString> command = runCommand();
+    return command ? RunEntryCommand::folder(*command) : std::nullopt;
 }
 
 bool RunValueAutostart::enable(const QString &program, const QString &workingFolder)

@@ -9,6 +9,7 @@
 class RunValueAutostart final : public Autostart {
 public:
     std::optional<QString> program() override;
+    std::optional<QString> workingFolder() override;
     bool enable(const QString &program, const QString &workingFolder) override;
     bool disable() override;
 };
