@@ -50,8 +50,11 @@ def write_page(path, status):
     """The closings page with one entry, written in one step."""
     entry = ('<div class="large">%s</div><div class="small">Hollis</div><div class="medium"><b>%s</b></div>'
              '<div class="small">5:02 AM</div>' % (SCHOOL, status))
-    with open(path + ".new", "w", encoding="utf-8") as f:
-        f.write("<html><body><p>Closings</p>\n%s\n<p>Call your school if in doubt.</p>\n</body></html>\n" % entry)
+    # With its anchor line and CR LF line ends, as the station writes it:
+    # anything else is not the closings page.
+    with open(path + ".new", "w", encoding="utf-8", newline="") as f:
+        f.write('<html><body>\r\n<p><a name="A">A</a> &nbsp; <a href="#">TOP</a></p>\r\n%s\r\n'
+                '<p>Call your school if in doubt.</p>\r\n</body></html>\r\n' % entry)
     os.replace(path + ".new", path)
 
 
