@@ -18,5 +18,6 @@ public:
     RunningMark &operator=(const RunningMark &) = delete;
 
 private:
-    void *handle = nullptr;
+    // The mutex's handle; unused where the mark does nothing.
+    [[maybe_unused]] void *handle = nullptr;
 };
