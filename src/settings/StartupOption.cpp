@@ -19,7 +19,7 @@ bool StartupOption::isChecked() const
 void StartupOption::setState(int state)
 {
     if (changeTo(state))
-        clickAction(Folder::KeepEntrys);
+        clickAction(Folder::KeepEntryFolder);
 }
 
 void StartupOption::click()
@@ -39,7 +39,7 @@ bool StartupOption::changeTo(int state)
 
 QString StartupOption::entryFolder(Folder folder)
 {
-    if (folder == Folder::KeepEntrys) {
+    if (folder == Folder::KeepEntryFolder) {
         const std::optional<QString> kept = autostart.workingFolder();
         if (kept && !kept->isEmpty())
             return *kept;

@@ -36,7 +36,7 @@ signals:
     void stateChanged(int state);
 
 private:
-    enum class Folder { KeepEntrys, ChooseCurrent };
+    enum class Folder { KeepEntryFolder, ChooseCurrent };
 
     bool changeTo(int state);
     // Checked: the log-on entry gets the program path, then Startup "1".
