@@ -115,12 +115,12 @@ void WatchList::setTyped(const QString &text)
 
 void WatchList::logDetails(const QString &name)
 {
-    const qint32 c = tables.findCurrent(name);
-    if (c == -1) {
+    const std::optional<qsizetype> c = tables.findCurrent(name);
+    if (!c) {
         log.logEntry({{LogColour::Red, QStringLiteral("No information available at this time for ") + name + u'.'}});
         return;
     }
-    const SchoolStatus &record = tables.currentStatuses()[c];
+    const SchoolStatus &record = tables.currentStatuses()[*c];
     log.logEntry({{LogColour::Green, QStringLiteral("Information:")}});
     DetailLines::log(log, record);
 }
