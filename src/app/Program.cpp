@@ -115,7 +115,7 @@ void Program::bringForward()
     if (trayIcon.inTray())
         trayIcon.restoreFromTray();
     else
-        mainWindow->showNormal();
+        mainWindow->showRestored();
 }
 
 void Program::exitProgram()
