@@ -23,6 +23,36 @@ void mirror(bool &flag, Change &&change)
 
 } // namespace
 
+QString WatchListBinding::saveFailureTitle() { return QStringLiteral("Error"); }
+
+QString WatchListBinding::saveFailureText()
+{
+    return QStringLiteral(
+        "The school list could not be saved to Schools.txt.\n"
+        "Your changes are kept while the program runs, and saving is tried again after every change.");
+}
+
+QString WatchListBinding::readOnlySaveFailureText()
+{
+    return QStringLiteral(
+        "The school list could not be saved: Schools.txt is read-only.\n"
+        "Your changes are kept while the program runs, and saving is tried again after every change.");
+}
+
+QString WatchListBinding::exitSaveFailureText()
+{
+    return QStringLiteral(
+        "The school list could not be saved to Schools.txt.\n"
+        "Changes made since it was last saved are lost when the program ends.");
+}
+
+QString WatchListBinding::readOnlyExitSaveFailureText()
+{
+    return QStringLiteral(
+        "The school list could not be saved: Schools.txt is read-only.\n"
+        "Changes made since it was last saved are lost when the program ends.");
+}
+
 WatchListBinding::WatchListBinding(WatchList &model, QListWidget &list, QLineEdit &school, QAbstractButton &add,
                                    QAbstractButton &remove, Messages &messages, QObject *parent)
     : QObject(parent), model(model), list(list), school(school), messages(messages)
@@ -59,8 +89,8 @@ bool WatchListBinding::saveBeforeExit()
     const bool saved = model.saveSchoolList();
     saveFailureShown = shown;
     if (!saved)
-        messages.tell(Messages::Kind::Error, SaveFailureTitle,
-                      model.lastSaveFoundReadOnly() ? ReadOnlyExitSaveFailureText : ExitSaveFailureText);
+        messages.tell(Messages::Kind::Error, saveFailureTitle(),
+                      model.lastSaveFoundReadOnly() ? readOnlyExitSaveFailureText() : exitSaveFailureText());
     return saved;
 }
 
@@ -141,6 +171,6 @@ void WatchListBinding::showSaveFailure()
     if (saveFailureShown)
         return;
     saveFailureShown = true;
-    messages.post(Messages::Kind::Warning, SaveFailureTitle,
-                  model.lastSaveFoundReadOnly() ? ReadOnlySaveFailureText : SaveFailureText);
+    messages.post(Messages::Kind::Warning, saveFailureTitle(),
+                  model.lastSaveFoundReadOnly() ? readOnlySaveFailureText() : saveFailureText());
 }
