@@ -9,11 +9,7 @@
 QString WatchList::hintText() { return QStringLiteral("Type a School to Monitor Here!"); }
 QString WatchList::alreadyAddedText() { return QStringLiteral("School Already Added!"); }
 QString WatchList::saveFailedText() { return QStringLiteral("Could not save the school list to Schools.txt."); }
-
-QString WatchList::saveReadOnlyText()
-{
-    return QStringLiteral("Could not save the school list: Schools.txt is read-only.");
-}
+QString WatchList::saveReadOnlyText() { return QStringLiteral("Could not save the school list: Schools.txt is read-only."); }
 
 QString WatchList::savedInPlaceText()
 {
