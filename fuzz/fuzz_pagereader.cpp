@@ -46,8 +46,8 @@ bool same(const std::optional<SchoolStatus> &a, const std::optional<SchoolStatus
     if (a.has_value() != b.has_value())
         return false;
     return !a
-        || (a->Name == b->Name && a->Location == b->Location && a->Status == b->Status
-            && a->UpdateTime == b->UpdateTime);
+        || (a->name == b->name && a->location == b->location && a->status == b->status
+            && a->updateTime == b->updateTime);
 }
 
 } // namespace

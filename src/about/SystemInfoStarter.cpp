@@ -3,6 +3,13 @@
 #include "platform/Messages.h"
 #include "platform/ProgramLauncher.h"
 
+QString SystemInfoStarter::unavailableText()
+{
+    return QStringLiteral("System Information Is Unavailable At This Time");
+}
+
+QString SystemInfoStarter::noticeTitle() { return QStringLiteral("Frostwick"); }
+
 SystemInfoStarter::SystemInfoStarter(ToolFinder findTool, ProgramLauncher &launcher, Messages &messages)
     : findTool(std::move(findTool)), launcher(launcher), messages(messages)
 {

@@ -12,8 +12,8 @@ class ProgramLauncher;
 // start, says so.
 class SystemInfoStarter {
 public:
-    static QString unavailableText() { return QStringLiteral("System Information Is Unavailable At This Time"); }
-    static QString noticeTitle() { return QStringLiteral("Frostwick"); }
+    static QString unavailableText();
+    static QString noticeTitle();
 
     // Where the tool is (systemInformationTool() in the program); asked anew at each start.
     using ToolFinder = std::function<std::optional<QString>()>;

@@ -24,7 +24,7 @@ void Tray::sendToTray()
     sinceSent.start();
     window.minimize();
     if (icon.isAvailable()) {
-        window.hide();
+        window.hideToTray();
         windowHidden = true;
     }
 }
@@ -33,7 +33,7 @@ void Tray::trayAppeared()
 {
     if (!inTrayNow || windowHidden)
         return;
-    window.hide();
+    window.hideToTray();
     windowHidden = true;
 }
 
@@ -42,7 +42,7 @@ void Tray::restoreFromTray()
     // Showing the window makes it report a restore of its own; that is this
     // very restore, not a second one.
     restoring = true;
-    window.showNormal();
+    window.showRestored();
     restoring = false;
     icon.hide();
     inTrayNow = false;

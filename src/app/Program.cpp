@@ -92,7 +92,7 @@ bool Program::start()
         trayIcon.sendToTray();
     tables.reset();
     if (!schools.loadSchoolList()) {
-        boxes.tell(Messages::Kind::Error, WatchList::LoadErrorTitle, WatchList::LoadErrorText);
+        boxes.tell(Messages::Kind::Error, WatchList::loadErrorTitle(), WatchList::loadErrorText());
         return false;
     }
     mainWindow->activityLog().logEntry({{LogColour::Green, greetingText()}});
@@ -115,7 +115,7 @@ void Program::bringForward()
     if (trayIcon.inTray())
         trayIcon.restoreFromTray();
     else
-        mainWindow->showNormal();
+        mainWindow->showRestored();
 }
 
 void Program::exitProgram()

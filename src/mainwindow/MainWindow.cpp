@@ -198,9 +198,9 @@ void MainWindow::allowMinimising(bool allowed)
     if (QWindow *window = windowHandle())
         window->setFlags(flags);
 }
-void MainWindow::hide() { QMainWindow::hide(); }
+void MainWindow::hideToTray() { hide(); }
 
-void MainWindow::showNormal()
+void MainWindow::showRestored()
 {
     // Minimising a window also asks the X window system to map it minimised
     // next time, and Qt takes that back only on a change out of the minimised
@@ -210,7 +210,7 @@ void MainWindow::showNormal()
     // through the minimised state while hidden makes showNormal() a change.
     if (!isVisible() && !isMinimized())
         setWindowState(windowState() | Qt::WindowMinimized);
-    QMainWindow::showNormal();
+    showNormal();
     allowMinimising(false);
     raise();
     activateWindow();

@@ -52,8 +52,8 @@ public:
     // TrayWindow
     QString caption() const override;
     void minimize() override;
-    void hide() override;
-    void showNormal() override;
+    void hideToTray() override;
+    void showRestored() override;
     bool isOnScreen() const override;
 
 signals:

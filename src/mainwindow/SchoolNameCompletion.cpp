@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QStringListModel>
 
+QString SchoolNameCompletion::popupName() { return QStringLiteral("School names on the page"); }
+
 SchoolNameCompletion::SchoolNameCompletion(QLineEdit &box, QObject *parent)
     : QObject(parent), model(new QStringListModel(this)), offers(new QCompleter(model, this))
 {
@@ -22,7 +24,7 @@ SchoolNameCompletion::SchoolNameCompletion(QLineEdit &box, QObject *parent)
     // view announces the offer the user moves to as the focused item.
     QAbstractItemView *popup = offers->popup();
     popup->setObjectName(QStringLiteral("schoolNames"));
-    popup->setAccessibleName(PopupName);
+    popup->setAccessibleName(popupName());
 }
 
 QStringList SchoolNameCompletion::names() const

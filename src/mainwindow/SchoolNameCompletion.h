@@ -21,7 +21,7 @@ class QStringListModel;
 class SchoolNameCompletion final : public QObject {
     Q_OBJECT
 public:
-    static inline const QString PopupName = QStringLiteral("School names on the page");
+    static QString popupName();
 
     explicit SchoolNameCompletion(QLineEdit &box, QObject *parent = nullptr);
 

@@ -6,6 +6,21 @@
 
 #include <utility>
 
+QString WatchList::hintText() { return QStringLiteral("Type a School to Monitor Here!"); }
+QString WatchList::alreadyAddedText() { return QStringLiteral("School Already Added!"); }
+QString WatchList::saveFailedText() { return QStringLiteral("Could not save the school list to Schools.txt."); }
+QString WatchList::saveReadOnlyText() { return QStringLiteral("Could not save the school list: Schools.txt is read-only."); }
+
+QString WatchList::savedInPlaceText()
+{
+    return QStringLiteral(
+        "The folder of Schools.txt allows no new file, so the list is rewritten in place: "
+        "a crash while it is being saved could damage it.");
+}
+
+QString WatchList::loadErrorText() { return QStringLiteral("Error loading school list."); }
+QString WatchList::loadErrorTitle() { return QStringLiteral("Error"); }
+
 WatchList::WatchList(SchoolListStore &store, const StatusTables &tables, LogSink &log, QObject *parent)
     : QObject(parent), store(store), tables(tables), log(log)
 {
@@ -27,10 +42,10 @@ bool WatchList::saveSchoolList()
 {
     if (store.save(entries)) {
         if (store.lastSaveInPlace() && !std::exchange(inPlaceTold, true))
-            log.logEntry({{LogColour::Red, SavedInPlaceText}});
+            log.logEntry({{LogColour::Red, savedInPlaceText()}});
         return true;
     }
-    log.logEntry({{LogColour::Red, store.lastSaveFoundReadOnly() ? SaveReadOnlyText : SaveFailedText}});
+    log.logEntry({{LogColour::Red, store.lastSaveFoundReadOnly() ? saveReadOnlyText() : saveFailedText()}});
     emit saveFailed();
     return false;
 }
@@ -53,10 +68,10 @@ void WatchList::schoolTextClicked()
 void WatchList::addSchoolClicked()
 {
     if (entries.contains(typed, Qt::CaseSensitive)) {
-        log.logEntry({{LogColour::Red, AlreadyAddedText}});
+        log.logEntry({{LogColour::Red, alreadyAddedText()}});
         return;
     }
-    if (!typed.isEmpty() && typed != QStringLiteral(" ") && typed != HintText) {
+    if (!typed.isEmpty() && typed != QStringLiteral(" ") && typed != hintText()) {
         entries.append(typed);
         emit entryAppended(int(entries.size()) - 1);
     }
@@ -115,12 +130,12 @@ void WatchList::setTyped(const QString &text)
 
 void WatchList::logDetails(const QString &name)
 {
-    const qint32 c = tables.findCurrent(name);
-    if (c == -1) {
+    const std::optional<qsizetype> c = tables.findCurrent(name);
+    if (!c) {
         log.logEntry({{LogColour::Red, QStringLiteral("No information available at this time for ") + name + u'.'}});
         return;
     }
-    const SchoolStatus &record = tables.currentStatuses()[c];
+    const SchoolStatus &record = tables.currentStatuses()[*c];
     log.logEntry({{LogColour::Green, QStringLiteral("Information:")}});
     DetailLines::log(log, record);
 }

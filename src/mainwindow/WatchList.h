@@ -17,16 +17,13 @@ class StatusTables;
 class WatchList final : public QObject, public WatchListView {
     Q_OBJECT
 public:
-    static inline const QString HintText = QStringLiteral("Type a School to Monitor Here!");
-    static inline const QString AlreadyAddedText = QStringLiteral("School Already Added!");
-    static inline const QString SaveFailedText = QStringLiteral("Could not save the school list to Schools.txt.");
-    static inline const QString SaveReadOnlyText = QStringLiteral(
-        "Could not save the school list: Schools.txt is read-only.");
-    static inline const QString SavedInPlaceText = QStringLiteral(
-        "The folder of Schools.txt allows no new file, so the list is rewritten in place: "
-        "a crash while it is being saved could damage it.");
-    static inline const QString LoadErrorText = QStringLiteral("Error loading school list.");
-    static inline const QString LoadErrorTitle = QStringLiteral("Error");
+    static QString hintText();
+    static QString alreadyAddedText();
+    static QString saveFailedText();
+    static QString saveReadOnlyText();
+    static QString savedInPlaceText();
+    static QString loadErrorText();
+    static QString loadErrorTitle();
 
     WatchList(SchoolListStore &store, const StatusTables &tables, LogSink &log, QObject *parent = nullptr);
 
@@ -77,6 +74,6 @@ private:
     LogSink &log;
     QStringList entries;
     int selected = -1;
-    QString typed = HintText;
+    QString typed = hintText();
     bool inPlaceTold = false;
 };

@@ -21,7 +21,25 @@ void mirror(bool &flag, Change &&change)
     flag = outer;
 }
 
+// The save failures' messages: what went wrong, then what becomes of the edit.
+QString notSaved() { return QStringLiteral("The school list could not be saved to Schools.txt.\n"); }
+QString notSavedReadOnly() { return QStringLiteral("The school list could not be saved: Schools.txt is read-only.\n"); }
+
+QString keptAndRetried()
+{
+    return QStringLiteral("Your changes are kept while the program runs, "
+                          "and saving is tried again after every change.");
+}
+
+QString lostAtExit() { return QStringLiteral("Changes made since it was last saved are lost when the program ends."); }
+
 } // namespace
+
+QString WatchListBinding::saveFailureTitle() { return QStringLiteral("Error"); }
+QString WatchListBinding::saveFailureText() { return notSaved() + keptAndRetried(); }
+QString WatchListBinding::readOnlySaveFailureText() { return notSavedReadOnly() + keptAndRetried(); }
+QString WatchListBinding::exitSaveFailureText() { return notSaved() + lostAtExit(); }
+QString WatchListBinding::readOnlyExitSaveFailureText() { return notSavedReadOnly() + lostAtExit(); }
 
 WatchListBinding::WatchListBinding(WatchList &model, QListWidget &list, QLineEdit &school, QAbstractButton &add,
                                    QAbstractButton &remove, Messages &messages, QObject *parent)
@@ -59,8 +77,8 @@ bool WatchListBinding::saveBeforeExit()
     const bool saved = model.saveSchoolList();
     saveFailureShown = shown;
     if (!saved)
-        messages.tell(Messages::Kind::Error, SaveFailureTitle,
-                      model.lastSaveFoundReadOnly() ? ReadOnlyExitSaveFailureText : ExitSaveFailureText);
+        messages.tell(Messages::Kind::Error, saveFailureTitle(),
+                      model.lastSaveFoundReadOnly() ? readOnlyExitSaveFailureText() : exitSaveFailureText());
     return saved;
 }
 
@@ -141,6 +159,6 @@ void WatchListBinding::showSaveFailure()
     if (saveFailureShown)
         return;
     saveFailureShown = true;
-    messages.post(Messages::Kind::Warning, SaveFailureTitle,
-                  model.lastSaveFoundReadOnly() ? ReadOnlySaveFailureText : SaveFailureText);
+    messages.post(Messages::Kind::Warning, saveFailureTitle(),
+                  model.lastSaveFoundReadOnly() ? readOnlySaveFailureText() : saveFailureText());
 }

@@ -14,23 +14,14 @@ class WatchList;
 class WatchListBinding final : public QObject {
     Q_OBJECT
 public:
-    static inline const QString SaveFailureTitle = QStringLiteral("Error");
-    static inline const QString SaveFailureText = QStringLiteral(
-        "The school list could not be saved to Schools.txt.\n"
-        "Your changes are kept while the program runs, and saving is tried again after every change.");
-    static inline const QString ReadOnlySaveFailureText = QStringLiteral(
-        "The school list could not be saved: Schools.txt is read-only.\n"
-        "Your changes are kept while the program runs, and saving is tried again after every change.");
+    static QString saveFailureTitle();
+    static QString saveFailureText();
+    static QString readOnlySaveFailureText();
+    static QString exitSaveFailureText();
+    static QString readOnlyExitSaveFailureText();
 
     WatchListBinding(WatchList &model, QListWidget &list, QLineEdit &school, QAbstractButton &add,
                      QAbstractButton &remove, Messages &messages, QObject *parent = nullptr);
-
-    static inline const QString ExitSaveFailureText = QStringLiteral(
-        "The school list could not be saved to Schools.txt.\n"
-        "Changes made since it was last saved are lost when the program ends.");
-    static inline const QString ReadOnlyExitSaveFailureText = QStringLiteral(
-        "The school list could not be saved: Schools.txt is read-only.\n"
-        "Changes made since it was last saved are lost when the program ends.");
 
     // Saves for the Exit command. A failure is told in a box that returns
     // once dismissed, since the log is about to go with the window.

@@ -141,14 +141,14 @@ void CheckCycle::reportAll()
 
 void CheckCycle::report(const QString &entry)
 {
-    const qint32 c = tables.findCurrent(entry);
-    const qint32 k = tables.findKnown(entry);
+    const std::optional<qsizetype> c = tables.findCurrent(entry);
+    const std::optional<qsizetype> k = tables.findKnown(entry);
 
-    if (c == -1) {
+    if (!c) {
         // A page that could not be had says nothing about the school: what
         // the user was last told stands, and the next good page is compared
         // with it.
-        if (k == -1 || fetcher.downloadFailed(entry)) {
+        if (!k || fetcher.downloadFailed(entry)) {
             log.logEntry(one(LogColour::Red,
                              QStringLiteral("No information available at this time for ") + entry
                                  + QLatin1Char('.')));
@@ -162,11 +162,11 @@ void CheckCycle::report(const QString &entry)
     }
 
     // A copy: the tables may be touched while the alert pauses.
-    const SchoolStatus posted = tables.currentStatuses()[c];
+    const SchoolStatus posted = tables.currentStatuses()[*c];
     QString heading;
-    if (k == -1) {
+    if (!k) {
         heading = QStringLiteral("New Information!");
-    } else if (posted.Status == tables.knownStatuses()[k].Status) {
+    } else if (posted.status == tables.knownStatuses()[*k].status) {
         log.logEntry(one(LogColour::Red,
                          QStringLiteral("No new information available at this time for ") + entry
                              + QLatin1Char('.')));
@@ -175,7 +175,7 @@ void CheckCycle::report(const QString &entry)
         heading = QStringLiteral("Update!");
         tables.removeKnown(entry);
     }
-    tables.addKnown(KnownStatus{posted.Name, posted.Status});
+    tables.addKnown(KnownStatus{posted.name, posted.status});
     log.logEntry(one(LogColour::Green, heading));
     DetailLines::log(log, posted);
     alert(posted);

@@ -7,10 +7,10 @@ namespace DetailLines {
 QList<Line> of(const SchoolStatus &status)
 {
     return {
-        {QStringLiteral("School Name: "), status.Name},
-        {QStringLiteral("School Location: "), status.Location},
-        {QStringLiteral("School Status: "), status.Status},
-        {QStringLiteral("Update Time: "), status.UpdateTime},
+        {QStringLiteral("School Name: "), status.name},
+        {QStringLiteral("School Location: "), status.location},
+        {QStringLiteral("School Status: "), status.status},
+        {QStringLiteral("Update Time: "), status.updateTime},
     };
 }
 

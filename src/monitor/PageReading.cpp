@@ -208,9 +208,9 @@ template <class Ch, class Decode>
 std::optional<SchoolStatus> entryAt(View<Ch> text, qsizetype start, QStringView name, Decode decode)
 {
     SchoolStatus status;
-    status.Name = PageReading::collapseDoubleSpaces(name);   // the line is exactly the name
+    status.name = PageReading::collapseDoubleSpaces(name);   // the line is exactly the name
     LineSpan line = lineAt(text, start);
-    QString *const fields[] = {&status.Location, &status.Status, &status.UpdateTime};
+    QString *const fields[] = {&status.location, &status.status, &status.updateTime};
     for (QString *field : fields) {
         if (line.next == PageLines::NotFound)
             break;   // past the end of the page: the field stays empty

@@ -4,14 +4,14 @@
 
 // One entry of the closings page: the school's line and the three after it.
 struct SchoolStatus {
-    QString Name;
-    QString Location;
-    QString Status;
-    QString UpdateTime;
+    QString name;
+    QString location;
+    QString status;
+    QString updateTime;
 };
 
 // What the user was last told about a school.
 struct KnownStatus {
-    QString Name;
-    QString Status;
+    QString name;
+    QString status;
 };

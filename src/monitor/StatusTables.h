@@ -5,51 +5,53 @@
 #include <QList>
 #include <QString>
 
-// A growable table of records keyed by their Name, with the one-slot
+#include <optional>
+
+// A growable table of records keyed by their name, with the one-slot
 // convention the check cycle and the watch list rely on: there is always at
-// least one slot, a table whose slot 0 has an empty Name counts as empty, and
+// least one slot, a table whose slot 0 has an empty name counts as empty, and
 // records lie packed from slot 0 in insertion order.
 template <typename Record>
 class StatusTable {
 public:
     StatusTable() : records(1) {}
 
-    // Index of the first record whose Name equals `name` ignoring letter case,
-    // or -1. On an empty table the placeholder answers a search for "".
-    qint32 find(const QString &name) const
+    // Slot of the first record whose name equals `name` ignoring letter case.
+    // On an empty table the placeholder answers a search for "".
+    std::optional<qsizetype> find(const QString &name) const
     {
         for (qsizetype i = 0; i < records.size(); ++i) {
-            if (QString::compare(records[i].Name, name, Qt::CaseInsensitive) == 0)
-                return qint32(i);
+            if (QString::compare(records[i].name, name, Qt::CaseInsensitive) == 0)
+                return i;
         }
-        return -1;
+        return std::nullopt;
     }
 
-    // Never overwrites: a record whose Name is already present (in any letter
+    // Never overwrites: a record whose name is already present (in any letter
     // case) is ignored. Callers that replace a record remove it first.
     void add(const Record &record)
     {
-        if (find(record.Name) != -1)
+        if (find(record.name))
             return;
-        if (records[0].Name.isEmpty())
+        if (records[0].name.isEmpty())
             records[0] = record;
         else
             records.append(record);
     }
 
     // The last record is never dropped: emptying a one-slot table only clears
-    // slot 0's Name, leaving its other fields behind (they are unreachable,
+    // slot 0's name, leaving its other fields behind (they are unreachable,
     // since the table now counts as empty).
     void remove(const QString &name)
     {
-        const qint32 found = find(name);
-        if (found == -1)
+        const std::optional<qsizetype> found = find(name);
+        if (!found)
             return;
         const qsizetype last = records.size() - 1;
-        for (qsizetype k = found; k < last; ++k)
+        for (qsizetype k = *found; k < last; ++k)
             records[k] = records[k + 1];
         if (last == 0)
-            records[0].Name.clear();
+            records[0].name.clear();
         else
             records.removeLast();
     }
@@ -57,7 +59,7 @@ public:
     void reset() { records = QList<Record>(1); }
 
     qsizetype slotCount() const { return records.size(); }
-    bool isEmpty() const { return records[0].Name.isEmpty(); }
+    bool isEmpty() const { return records[0].name.isEmpty(); }
     const Record &operator[](qsizetype index) const { return records.at(index); }
 
 private:
@@ -72,8 +74,8 @@ public:
     const StatusTable<SchoolStatus> &currentStatuses() const { return current; }
     const StatusTable<KnownStatus> &knownStatuses() const { return known; }
 
-    qint32 findCurrent(const QString &name) const { return current.find(name); }
-    qint32 findKnown(const QString &name) const { return known.find(name); }
+    std::optional<qsizetype> findCurrent(const QString &name) const { return current.find(name); }
+    std::optional<qsizetype> findKnown(const QString &name) const { return known.find(name); }
     void addCurrent(const SchoolStatus &record) { current.add(record); }
     void addKnown(const KnownStatus &record) { known.add(record); }
     void removeCurrent(const QString &name) { current.remove(name); }

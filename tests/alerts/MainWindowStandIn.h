@@ -17,8 +17,8 @@ public:
     }
     QString caption() const override { return windowTitle(); }
     void minimize() override { showMinimized(); }
-    void hide() override { QWidget::hide(); }
-    void showNormal() override { QWidget::showNormal(); }
+    void hideToTray() override { hide(); }
+    void showRestored() override { showNormal(); }
     bool isOnScreen() const override { return isVisible() && !isMinimized(); }
 
     // Shows the window and waits until the display has put it on the screen.

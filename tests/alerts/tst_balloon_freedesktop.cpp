@@ -76,7 +76,7 @@ void BalloonFreedesktopTest::balloonReachesNotificationDaemon()
     Tray tray(*area, window);
 
     tray.sendToTray();
-    QCOMPARE(window.steps, (QStringList{"minimize", "hide"}));
+    QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray"}));
     QVERIFY(area->trayIcon()->isVisible());
     const int before = displayedCount();
 

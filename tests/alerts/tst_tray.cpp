@@ -62,7 +62,7 @@ void TrayTest::addRecordDescribesIconAndHidesWindow()
     const TrayTexts &d = tray.texts();
     QCOMPARE(d.tip, window.title + QChar() + spaces(128 - window.title.size() - 1));
     QCOMPARE(d.tipShown(), window.title);
-    QCOMPARE(window.steps, (QStringList{"minimize", "hide"}));
+    QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray"}));
 }
 
 void TrayTest::tipIsCutAndTerminated_data()
@@ -169,7 +169,7 @@ void TrayTest::restoreRequestBringsWindowBack()
     icon.doubleClick();
 
     QVERIFY(!tray.inTray());
-    QCOMPARE(window.steps, QStringList{"showNormal"});
+    QCOMPARE(window.steps, QStringList{"showRestored"});
 }
 
 void TrayTest::balloonIconValues_data()
@@ -201,11 +201,11 @@ void TrayTest::restoreShowsWindowThenRemovesIcon()
     Tray tray(icon, window);
     tray.sendToTray();
     bool inTrayWhileShowing = false;
-    window.onShowNormal = [&] { inTrayWhileShowing = tray.inTray(); };
+    window.onShowRestored = [&] { inTrayWhileShowing = tray.inTray(); };
 
     icon.doubleClick();
 
-    QCOMPARE(window.steps, (QStringList{"minimize", "hide", "showNormal"}));
+    QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray", "showRestored"}));
     QVERIFY(inTrayWhileShowing);
     QCOMPARE(icon.kinds(), (QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show, RecordingTrayIcon::Hide}));
     QVERIFY(!tray.inTray());
@@ -236,7 +236,7 @@ void TrayTest::withoutNotificationAreaWindowIsOnlyMinimised()
     // Un-minimising from the task bar is the way back here.
     tray.windowRestoredByUser();
     QVERIFY(!tray.inTray());
-    QCOMPARE(window.steps, (QStringList{"minimize", "showNormal"}));
+    QCOMPARE(window.steps, (QStringList{"minimize", "showRestored"}));
     QCOMPARE(icon.kinds(), (QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show, RecordingTrayIcon::Hide}));
 }
 
@@ -246,12 +246,12 @@ void TrayTest::restoreReportedByTheWindowItselfIsNotRepeated()
     RecordingWindow window;
     Tray tray(icon, window);
     // A real window reports its own change of state while being shown.
-    window.onShowNormal = [&] { tray.windowRestoredByUser(); };
+    window.onShowRestored = [&] { tray.windowRestoredByUser(); };
     tray.sendToTray();
 
     icon.doubleClick();
 
-    QCOMPARE(window.steps.count(QStringLiteral("showNormal")), 1);
+    QCOMPARE(window.steps.count(QStringLiteral("showRestored")), 1);
     QCOMPARE(icon.kinds(), (QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show, RecordingTrayIcon::Hide}));
     QVERIFY(!tray.inTray());
 }
@@ -272,10 +272,10 @@ void TrayTest::trayComingUpLaterHidesTheMinimisedWindow()
     tray.sendToTray();
     QCOMPARE(window.steps, QStringList{"minimize"});
     icon.trayComesUp();
-    QCOMPARE(window.steps, (QStringList{"minimize", "hide"}));
+    QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray"}));
     QVERIFY(tray.inTray());
     icon.trayComesUp();   // the same tray again: the window is hidden once
-    QCOMPARE(window.steps.count(QStringLiteral("hide")), 1);
+    QCOMPARE(window.steps.count(QStringLiteral("hideToTray")), 1);
 
     // Hidden, the window's own state changes are not the user's: only the
     // icon brings it back.
@@ -283,7 +283,7 @@ void TrayTest::trayComingUpLaterHidesTheMinimisedWindow()
     QVERIFY(tray.inTray());
     icon.doubleClick();
     QVERIFY(!tray.inTray());
-    QCOMPARE(window.steps, (QStringList{"minimize", "hide", "showNormal"}));
+    QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray", "showRestored"}));
 }
 
 // The window manager reports the window's state after the program changed
@@ -309,7 +309,7 @@ void TrayTest::stateReportOfTheHiddenWindowKeepsItInTheTray()
     tray.windowRestoredByUser();
 
     QVERIFY(tray.inTray());
-    QCOMPARE(window.steps, (trayAvailable ? QStringList{"minimize", "hide"} : QStringList{"minimize", "minimize"}));
+    QCOMPARE(window.steps, (trayAvailable ? QStringList{"minimize", "hideToTray"} : QStringList{"minimize", "minimize"}));
     QCOMPARE(icon.kinds(), QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show});
 }
 

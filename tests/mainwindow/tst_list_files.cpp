@@ -112,12 +112,12 @@ void ListFilesTest::readOnlyListKeepsTheEdit()
     QCOMPARE(run.rows(), (QStringList{QStringLiteral("Lincoln Elementary"), QStringLiteral("Riverton High")}));
     QCOMPARE(readBytes(ListName), old);
     const QString log = run.logText();
-    QVERIFY2(log.contains(WatchList::SaveReadOnlyText), qPrintable(log));
-    QVERIFY2(!log.contains(WatchList::SavedInPlaceText) && !log.contains(WatchList::SaveFailedText), qPrintable(log));
+    QVERIFY2(log.contains(WatchList::saveReadOnlyText()), qPrintable(log));
+    QVERIFY2(!log.contains(WatchList::savedInPlaceText()) && !log.contains(WatchList::saveFailedText()), qPrintable(log));
 
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     QVERIFY(box);
-    QCOMPARE(box->text(), WatchListBinding::ReadOnlySaveFailureText);
+    QCOMPARE(box->text(), WatchListBinding::readOnlySaveFailureText());
     box->button(QMessageBox::Ok)->click();
     QTRY_VERIFY(!QApplication::activeModalWidget());
 
@@ -125,7 +125,7 @@ void ListFilesTest::readOnlyListKeepsTheEdit()
     answerNextModal(answer);
     p.exitProgram();
     QVERIFY(answer.seen);
-    QCOMPARE(answer.text, WatchListBinding::ReadOnlyExitSaveFailureText);
+    QCOMPARE(answer.text, WatchListBinding::readOnlyExitSaveFailureText());
     QCOMPARE(readBytes(ListName), old);
 }
 

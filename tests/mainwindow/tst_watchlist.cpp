@@ -102,7 +102,7 @@ void TestWatchList::addSchool_data()
 
     const QStringList none;
     QTest::newRow("new name") << QStringList{Lincoln} << Riverton << QStringList{Lincoln, Riverton} << "" << true << none;
-    QTest::newRow("hint text") << QStringList{Lincoln} << WatchList::HintText << QStringList{Lincoln} << "" << true << none;
+    QTest::newRow("hint text") << QStringList{Lincoln} << WatchList::hintText() << QStringList{Lincoln} << "" << true << none;
     QTest::newRow("empty") << QStringList{Lincoln} << "" << QStringList{Lincoln} << "" << true << none;
     QTest::newRow("one space") << QStringList{} << " " << QStringList{} << "" << true << none;
     QTest::newRow("two spaces is a name") << QStringList{} << "  " << QStringList{"  "} << "" << true << none;
@@ -184,7 +184,7 @@ void TestWatchList::clickingTheTextBoxEmptiesIt()
 {
     Fixture f({});
     QSignalSpy shown(&f.list, &WatchList::schoolTextChanged);
-    QCOMPARE(f.list.schoolText(), WatchList::HintText);
+    QCOMPARE(f.list.schoolText(), WatchList::hintText());
     f.list.schoolTextClicked();
     QCOMPARE(f.list.schoolText(), QString());
     f.list.setSchoolText(QStringLiteral("Riverton Hi"));
@@ -241,7 +241,7 @@ void TestWatchList::failedSaveKeepsTheEditAndSaysSo()
 
     QCOMPARE(f.list.allEntries(), (QStringList{Riverton, QStringLiteral("Oak Hill")}));
     QCOMPARE(failed.count(), 3);
-    QCOMPARE(f.log.lines, QStringList(3, QStringLiteral("red:") + WatchList::SaveFailedText));
+    QCOMPARE(f.log.lines, QStringList(3, QStringLiteral("red:") + WatchList::saveFailedText()));
 
     f.store.failSaves = false;
     QVERIFY(f.list.saveSchoolList());
@@ -260,7 +260,7 @@ void TestWatchList::inPlaceSavesAreToldOnce()
     f.list.addSchoolClicked();
     f.list.removeSchoolClicked();
     QVERIFY(f.list.saveSchoolList());
-    QCOMPARE(f.log.lines, QStringList{QStringLiteral("red:") + WatchList::SavedInPlaceText});
+    QCOMPARE(f.log.lines, QStringList{QStringLiteral("red:") + WatchList::savedInPlaceText()});
     QCOMPARE(f.store.stored, (QStringList{Riverton, QStringLiteral("Oak Hill")}));
 }
 
@@ -292,7 +292,7 @@ void TestWatchList::addRewritesTheFile_data()
     QTest::addColumn<QByteArray>("after");
     QTest::newRow("adds") << QByteArray("Lincoln Elementary\r\n") << Riverton
                           << QByteArray("Lincoln Elementary\r\nRiverton High\r\n\r\n");
-    QTest::newRow("hint text rewrites") << QByteArray("Lincoln Elementary\n") << WatchList::HintText
+    QTest::newRow("hint text rewrites") << QByteArray("Lincoln Elementary\n") << WatchList::hintText()
                                         << QByteArray("Lincoln Elementary\r\n\r\n");
     QTest::newRow("empty box rewrites") << QByteArray("Lincoln Elementary\n") << QString()
                                         << QByteArray("Lincoln Elementary\r\n\r\n");

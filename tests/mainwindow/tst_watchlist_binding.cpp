@@ -105,7 +105,7 @@ void TestWatchListBinding::userEditsTheListThroughTheWidgets()
     w.bind();
     QVERIFY(QTest::qWaitForWindowExposed(&w.top));
     QCOMPARE(w.rows(), QStringList{"Lincoln Elementary"});
-    QCOMPARE(w.school.text(), WatchList::HintText);
+    QCOMPARE(w.school.text(), WatchList::hintText());
 
     QTest::mouseClick(&w.school, Qt::LeftButton);
     QCOMPARE(w.school.text(), QString());
@@ -157,8 +157,8 @@ void TestWatchListBinding::aFailedSaveIsShownOnce()
 
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     QVERIFY(box);
-    QCOMPARE(box->windowTitle(), WatchListBinding::SaveFailureTitle);
-    QCOMPARE(box->text(), WatchListBinding::SaveFailureText);
+    QCOMPARE(box->windowTitle(), WatchListBinding::saveFailureTitle());
+    QCOMPARE(box->text(), WatchListBinding::saveFailureText());
     QCOMPARE(box->icon(), QMessageBox::Warning);
     box->button(QMessageBox::Ok)->click();
     QTRY_VERIFY(!QApplication::activeModalWidget());
@@ -167,14 +167,14 @@ void TestWatchListBinding::aFailedSaveIsShownOnce()
     w.remove.click();
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(w.rows().isEmpty());
-    QCOMPARE(w.log.lines, QStringList(2, WatchList::SaveFailedText));
+    QCOMPARE(w.log.lines, QStringList(2, WatchList::saveFailedText()));
 
     // At Exit the failure is told again, in a box that waits for the user.
     ModalAnswer answer;
     answerNextModal(answer);
     QVERIFY(!w.binding->saveBeforeExit());
     QVERIFY(answer.seen);
-    QCOMPARE(answer.text, WatchListBinding::ExitSaveFailureText);
+    QCOMPARE(answer.text, WatchListBinding::exitSaveFailureText());
     QCOMPARE(answer.icon, int(QMessageBox::Critical));
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -184,7 +184,7 @@ void TestWatchListBinding::loadErrorMessage()
     ModalAnswer answer;
     answerNextModal(answer);
     MessageBoxes boxes;
-    boxes.tell(Messages::Kind::Error, WatchList::LoadErrorTitle, WatchList::LoadErrorText);
+    boxes.tell(Messages::Kind::Error, WatchList::loadErrorTitle(), WatchList::loadErrorText());
     QVERIFY(answer.seen);
     QCOMPARE(answer.title, QStringLiteral("Error"));
     QCOMPARE(answer.text, QStringLiteral("Error loading school list."));

@@ -10,15 +10,15 @@
 
 inline bool operator==(const SchoolStatus &a, const SchoolStatus &b)
 {
-    return a.Name == b.Name && a.Location == b.Location && a.Status == b.Status
-        && a.UpdateTime == b.UpdateTime;
+    return a.name == b.name && a.location == b.location && a.status == b.status
+        && a.updateTime == b.updateTime;
 }
 
 inline QString describe(const std::optional<SchoolStatus> &s)
 {
     if (!s)
         return QStringLiteral("(no record)");
-    return QStringLiteral("[%1 | %2 | %3 | %4]").arg(s->Name, s->Location, s->Status, s->UpdateTime);
+    return QStringLiteral("[%1 | %2 | %3 | %4]").arg(s->name, s->location, s->status, s->updateTime);
 }
 
 // A closings page in the station's markup: a header, the anchor, then one

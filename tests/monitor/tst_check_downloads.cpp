@@ -181,7 +181,7 @@ void TestCheckDownloads::outageThenRecovery()
     const QStringList down{Checking, noInfo(Lincoln.name), noInfo(Riverton.name)};
     QCOMPARE(rig.checkOnce(), down);
     QCOMPARE(rig.checkOnce(), down);
-    QVERIFY(rig.tables.findKnown(Lincoln.name) != -1 && rig.tables.findKnown(Riverton.name) != -1);
+    QVERIFY(rig.tables.findKnown(Lincoln.name).has_value() && rig.tables.findKnown(Riverton.name).has_value());
 
     if (!server) {
         server = std::make_unique<LoopbackHttpServer>(std::chrono::seconds(60), port);
@@ -231,7 +231,7 @@ void TestCheckDownloads::notTheClosingsPage()
     QCOMPARE(rig.checkOnce(), down);
     QCOMPARE(rig.fetcher.downloads().failed, 2);
     QVERIFY(rig.fetcher.downloads().lastTrouble == CheckDownloads::Trouble::NotThePage);
-    QVERIFY(rig.tables.findKnown(Lincoln.name) != -1 && rig.tables.findKnown(Riverton.name) != -1);
+    QVERIFY(rig.tables.findKnown(Lincoln.name).has_value() && rig.tables.findKnown(Riverton.name).has_value());
     QCOMPARE(names.count(), 1);
     QCOMPARE(headsWith(server, "If-None-Match: \"portal\""), 0);
     QCOMPARE(server.notModifiedAnswers(), notModified);

@@ -132,16 +132,16 @@ private slots:
 
         rig.post({lincoln("Delayed 2 Hours")});
         QCOMPARE(rig.checkOnce(), QStringList({Checking, "Update!"}) + details(lincoln("Delayed 2 Hours")));
-        const qint32 k = rig.tables.findKnown(name);
-        QVERIFY(k != -1);
-        QCOMPARE(rig.tables.knownStatuses()[k].Status, QStringLiteral("Delayed 2 Hours"));
+        const std::optional<qsizetype> k = rig.tables.findKnown(name);
+        QVERIFY(k);
+        QCOMPARE(rig.tables.knownStatuses()[*k].status, QStringLiteral("Delayed 2 Hours"));
 
         rig.post({lincoln("DELAYED 2 Hours")});   // letter case alone is a change
         QCOMPARE(rig.checkOnce(), QStringList({Checking, "Update!"}) + details(lincoln("DELAYED 2 Hours")));
 
         rig.post({riverton()});
         QCOMPARE(rig.checkOnce(), QStringList({Checking, gone(name)}));
-        QCOMPARE(rig.tables.findKnown(name), -1);
+        QCOMPARE(rig.tables.findKnown(name), std::nullopt);
         QCOMPARE(rig.checkOnce(), QStringList({Checking, noInfo(name)}));
 
         rig.post({lincoln("Closed")});   // back after vanishing: news again
@@ -198,8 +198,8 @@ private slots:
 
         rig.source.page.clear();   // what a failed download gives
         QCOMPARE(rig.checkOnce(), QStringList({Checking, noInfo(name)}));
-        QCOMPARE(rig.tables.findCurrent(name), -1);
-        QVERIFY(rig.tables.findKnown(name) != -1);
+        QCOMPARE(rig.tables.findCurrent(name), std::nullopt);
+        QVERIFY(rig.tables.findKnown(name).has_value());
         QCOMPARE(rig.checkOnce(), QStringList({Checking, noInfo(name)}));
 
         rig.post({lincoln()});
@@ -208,7 +208,7 @@ private slots:
 
         rig.post({riverton()});
         QCOMPARE(rig.checkOnce(), QStringList({Checking, gone(name)}));
-        QCOMPARE(rig.tables.findKnown(name), -1);
+        QCOMPARE(rig.tables.findKnown(name), std::nullopt);
     }
 
     // The mark follows the latest fetch that touched the record: entries
@@ -218,14 +218,14 @@ private slots:
         Rig rig({"lincoln elementary", "Lincoln Elementary"});
         rig.post({lincoln()});
         rig.checkOnce();   // told once, under the page's spelling
-        QVERIFY(rig.tables.findKnown("lincoln elementary") != -1);
+        QVERIFY(rig.tables.findKnown("lincoln elementary").has_value());
         // The second entry's download fails, taking the record both share.
         rig.source.onOpen = [&](int call) {
             if (call == 4)
                 rig.source.page.clear();
         };
         QCOMPARE(rig.checkOnce(), QStringList({Checking, noInfo("lincoln elementary"), noInfo("Lincoln Elementary")}));
-        QVERIFY(rig.tables.findKnown("Lincoln Elementary") != -1);
+        QVERIFY(rig.tables.findKnown("Lincoln Elementary").has_value());
     }
 
     void entriesDifferingInCase_data()

@@ -32,15 +32,15 @@ private slots:
         const QString name = QStringLiteral("Caf\u00e9 Lincoln");
         PageReadingCache cache;
 
-        QCOMPARE(cache.read(page, Utf8).find(name)->Status, QStringLiteral("Closed"));
+        QCOMPARE(cache.read(page, Utf8).find(name)->status, QStringLiteral("Closed"));
         QByteArray same = page;
         same.detach();   // equal bytes in another buffer
-        QCOMPARE(cache.read(same, Utf8).find(name)->Status, QStringLiteral("Closed"));
+        QCOMPARE(cache.read(same, Utf8).find(name)->status, QStringLiteral("Closed"));
         QCOMPARE(cache.readings(), 1);
 
         QByteArray changed = page;
         changed.replace("Closed", "Closes");
-        QCOMPARE(cache.read(changed, Utf8).find(name)->Status, QStringLiteral("Closes"));
+        QCOMPARE(cache.read(changed, Utf8).find(name)->status, QStringLiteral("Closes"));
         QCOMPARE(cache.readings(), 2);
 
         // The same bytes as Windows-1252: the name's two UTF-8 bytes are two
@@ -82,19 +82,19 @@ private slots:
         }
         QCOMPARE(server.requestsReceived(), 20);
         QCOMPARE(fetcher.pageReadings(), 3);
-        QCOMPARE(tables.currentStatuses()[tables.findCurrent("School 5")].Status, QStringLiteral("Closed"));
-        QCOMPARE(tables.currentStatuses()[tables.findCurrent("School 6")].Status, QStringLiteral("Delayed 2 Hours"));
-        QCOMPARE(tables.currentStatuses()[tables.findCurrent("School 10")].Status, QStringLiteral("Delayed 2 Hours"));
+        QCOMPARE(tables.currentStatuses()[tables.findCurrent("School 5").value()].status, QStringLiteral("Closed"));
+        QCOMPARE(tables.currentStatuses()[tables.findCurrent("School 6").value()].status, QStringLiteral("Delayed 2 Hours"));
+        QCOMPARE(tables.currentStatuses()[tables.findCurrent("School 10").value()].status, QStringLiteral("Delayed 2 Hours"));
 
         // A failed download leaves no record and does not disturb the
         // reading kept for the next good one.
         server.setResponse("/closings/index.html", LoopbackResponse::error(503, "busy"));
         fetcher.fetchSchool(QStringLiteral("School 1"));
-        QCOMPARE(tables.findCurrent("School 1"), -1);
+        QCOMPARE(tables.findCurrent("School 1"), std::nullopt);
         server.setResponse("/closings/index.html",
                            LoopbackResponse::page(closingsPage(tenSchools("Delayed 2 Hours")).toUtf8(), Utf8));
         fetcher.fetchSchool(QStringLiteral("School 1"));
-        QCOMPARE(tables.currentStatuses()[tables.findCurrent("School 1")].Status, QStringLiteral("Delayed 2 Hours"));
+        QCOMPARE(tables.currentStatuses()[tables.findCurrent("School 1").value()].status, QStringLiteral("Delayed 2 Hours"));
         QCOMPARE(fetcher.pageReadings(), 3);
     }
 };

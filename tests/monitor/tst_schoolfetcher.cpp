@@ -57,16 +57,16 @@ private slots:
         source.page = closingsPage({{name, "Riverton", "Closed", "6:05 AM"}});
         fetcher.fetchSchool(name);
         QCOMPARE(source.requests, QStringList{"http://127.0.0.1:1/closings/index.html"});
-        QCOMPARE(tables.currentStatuses()[tables.findCurrent(name)].Status, QStringLiteral("Closed"));
+        QCOMPARE(tables.currentStatuses()[tables.findCurrent(name).value()].status, QStringLiteral("Closed"));
 
         source.page = closingsPage({{name, "Riverton", "Delayed 2 Hours", "6:40 AM"}});
         fetcher.fetchSchool(name);
         QCOMPARE(tables.currentStatuses().slotCount(), 1);
-        QCOMPARE(tables.currentStatuses()[0].Status, QStringLiteral("Delayed 2 Hours"));
+        QCOMPARE(tables.currentStatuses()[0].status, QStringLiteral("Delayed 2 Hours"));
 
         source.page.clear();   // a failed download
         fetcher.fetchSchool(name);
-        QCOMPARE(tables.findCurrent(name), -1);
+        QCOMPARE(tables.findCurrent(name), std::nullopt);
     }
 
     void fetchOfAnotherCaseDropsTheRecord()
@@ -77,7 +77,7 @@ private slots:
         source.page = closingsPage({{"Lincoln Elementary", "Riverton", "Closed", "6:05 AM"}});
         fetcher.fetchSchool(QStringLiteral("Lincoln Elementary"));
         fetcher.fetchSchool(QStringLiteral("LINCOLN ELEMENTARY"));
-        QCOMPARE(tables.findCurrent(QStringLiteral("Lincoln Elementary")), -1);
+        QCOMPARE(tables.findCurrent(QStringLiteral("Lincoln Elementary")), std::nullopt);
     }
 
     // The sample page and list, downloaded for real from a loopback server:
@@ -99,18 +99,18 @@ private slots:
         SchoolFetcher fetcher(tables, source, server.url("/closings/index.html"));
         for (const QString &name : watched) {
             fetcher.fetchSchool(name);
-            const qint32 c = tables.findCurrent(name);
-            QVERIFY2(c != -1, qPrintable(name));
-            const SchoolStatus &s = tables.currentStatuses()[c];
-            QCOMPARE(s.Name, name);
-            QVERIFY(!s.Location.isEmpty() && !s.Status.isEmpty());
-            QVERIFY2(s.UpdateTime.endsWith(QLatin1String(" AM")), qPrintable(s.UpdateTime));
+            const std::optional<qsizetype> c = tables.findCurrent(name);
+            QVERIFY2(c, qPrintable(name));
+            const SchoolStatus &s = tables.currentStatuses()[*c];
+            QCOMPARE(s.name, name);
+            QVERIFY(!s.location.isEmpty() && !s.status.isEmpty());
+            QVERIFY2(s.updateTime.endsWith(QLatin1String(" AM")), qPrintable(s.updateTime));
         }
 
         // An entry with spaced-out dashes on the same page, read through the
         // whole chain.
         fetcher.fetchSchool(QStringLiteral("Cobble Creek Elementary"));
-        QCOMPARE(tables.currentStatuses()[tables.findCurrent("Cobble Creek Elementary")].Status,
+        QCOMPARE(tables.currentStatuses()[tables.findCurrent("Cobble Creek Elementary").value()].status,
                  QStringLiteral("Closed - No Activities"));
     }
 

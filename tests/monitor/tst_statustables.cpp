@@ -4,6 +4,8 @@
 
 namespace {
 
+using Slot = std::optional<qsizetype>;
+
 SchoolStatus school(const QString &name, const QString &status = QStringLiteral("Closed"))
 {
     return SchoolStatus{name, QStringLiteral("Riverton"), status, QStringLiteral("6:05 AM")};
@@ -13,7 +15,7 @@ QStringList currentNames(const StatusTables &t)
 {
     QStringList names;
     for (qsizetype i = 0; i < t.currentStatuses().slotCount(); ++i)
-        names.append(t.currentStatuses()[i].Name);
+        names.append(t.currentStatuses()[i].name);
     return names;
 }
 
@@ -27,18 +29,18 @@ private slots:
         StatusTables t;
         QCOMPARE(t.currentStatuses().slotCount(), 1);
         QCOMPARE(t.knownStatuses().slotCount(), 1);
-        QCOMPARE(t.findCurrent(QStringLiteral("Lincoln Elementary")), -1);
-        QCOMPARE(t.findKnown(QStringLiteral("Lincoln Elementary")), -1);
+        QCOMPARE(t.findCurrent(QStringLiteral("Lincoln Elementary")), std::nullopt);
+        QCOMPARE(t.findKnown(QStringLiteral("Lincoln Elementary")), std::nullopt);
         // The placeholder answers a search for the empty name.
-        QCOMPARE(t.findCurrent(QString()), 0);
+        QCOMPARE(t.findCurrent(QString()), Slot(0));
     }
 
     void firstAddFillsSlotZeroWithoutGrowing()
     {
         StatusTables t;
         t.addCurrent(school(QStringLiteral("Lincoln Elementary")));
-        QCOMPARE(t.findCurrent(QStringLiteral("Lincoln Elementary")), 0);
-        QCOMPARE(t.findCurrent(QStringLiteral("LINCOLN ELEMENTARY")), 0);
+        QCOMPARE(t.findCurrent(QStringLiteral("Lincoln Elementary")), Slot(0));
+        QCOMPARE(t.findCurrent(QStringLiteral("LINCOLN ELEMENTARY")), Slot(0));
         QCOMPARE(t.currentStatuses().slotCount(), 1);
     }
 
@@ -53,8 +55,8 @@ private slots:
         QCOMPARE(currentNames(t), QStringList({"Alder Hill", "Cedar Point", "Dover Falls"}));
         t.removeCurrent(QStringLiteral("Alder Hill"));
         QCOMPARE(currentNames(t), QStringList({"Cedar Point", "Dover Falls"}));
-        QCOMPARE(t.findCurrent(QStringLiteral("Dover Falls")), 1);
-        QCOMPARE(t.currentStatuses()[1].Status, QStringLiteral("Closed"));
+        QCOMPARE(t.findCurrent(QStringLiteral("Dover Falls")), Slot(1));
+        QCOMPARE(t.currentStatuses()[1].status, QStringLiteral("Closed"));
     }
 
     void removingTheOnlyRecordKeepsTheSlot()
@@ -64,15 +66,15 @@ private slots:
         t.removeCurrent(QStringLiteral("Lincoln Elementary"));
         QCOMPARE(t.currentStatuses().slotCount(), 1);
         QVERIFY(t.currentStatuses().isEmpty());
-        QCOMPARE(t.findCurrent(QStringLiteral("Lincoln Elementary")), -1);
+        QCOMPARE(t.findCurrent(QStringLiteral("Lincoln Elementary")), std::nullopt);
         // The other fields stay behind in the emptied slot...
-        QCOMPARE(t.currentStatuses()[0].Location, QStringLiteral("Riverton"));
+        QCOMPARE(t.currentStatuses()[0].location, QStringLiteral("Riverton"));
 
         // ...and the next Add overwrites the whole slot without growing.
         t.addCurrent(SchoolStatus{QStringLiteral("Riverton High"), QString(), QStringLiteral("Open"), QString()});
         QCOMPARE(t.currentStatuses().slotCount(), 1);
-        QCOMPARE(t.currentStatuses()[0].Name, QStringLiteral("Riverton High"));
-        QCOMPARE(t.currentStatuses()[0].Location, QString());
+        QCOMPARE(t.currentStatuses()[0].name, QStringLiteral("Riverton High"));
+        QCOMPARE(t.currentStatuses()[0].location, QString());
     }
 
     void addNeverOverwrites()
@@ -81,13 +83,13 @@ private slots:
         t.addCurrent(school(QStringLiteral("Lincoln Elementary"), QStringLiteral("Closed")));
         t.addCurrent(school(QStringLiteral("lincoln elementary"), QStringLiteral("Delayed 2 Hours")));
         QCOMPARE(t.currentStatuses().slotCount(), 1);
-        QCOMPARE(t.currentStatuses()[0].Name, QStringLiteral("Lincoln Elementary"));
-        QCOMPARE(t.currentStatuses()[0].Status, QStringLiteral("Closed"));
+        QCOMPARE(t.currentStatuses()[0].name, QStringLiteral("Lincoln Elementary"));
+        QCOMPARE(t.currentStatuses()[0].status, QStringLiteral("Closed"));
 
         t.addKnown(KnownStatus{QStringLiteral("Riverton High"), QStringLiteral("Closed")});
         t.addKnown(KnownStatus{QStringLiteral("RIVERTON HIGH"), QStringLiteral("Open")});
         QCOMPARE(t.knownStatuses().slotCount(), 1);
-        QCOMPARE(t.knownStatuses()[0].Status, QStringLiteral("Closed"));
+        QCOMPARE(t.knownStatuses()[0].status, QStringLiteral("Closed"));
     }
 
     void removingAnAbsentNameChangesNothing()
@@ -101,7 +103,7 @@ private slots:
         t.addKnown(KnownStatus{QStringLiteral("Riverton High"), QStringLiteral("Open")});
         t.removeKnown(QStringLiteral("Riverton"));   // a prefix is not the name
         QCOMPARE(t.knownStatuses().slotCount(), 2);
-        QCOMPARE(t.findKnown(QStringLiteral("Riverton High")), 1);
+        QCOMPARE(t.findKnown(QStringLiteral("Riverton High")), Slot(1));
     }
 
     void resetEmptiesBothTables()
@@ -113,8 +115,8 @@ private slots:
         t.reset();
         QCOMPARE(t.currentStatuses().slotCount(), 1);
         QCOMPARE(t.knownStatuses().slotCount(), 1);
-        QCOMPARE(t.findCurrent(QStringLiteral("Alder Hill")), -1);
-        QCOMPARE(t.findKnown(QStringLiteral("Alder Hill")), -1);
+        QCOMPARE(t.findCurrent(QStringLiteral("Alder Hill")), std::nullopt);
+        QCOMPARE(t.findKnown(QStringLiteral("Alder Hill")), std::nullopt);
     }
 };
 

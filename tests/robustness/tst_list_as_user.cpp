@@ -267,8 +267,8 @@ void ListAsUserTest::readOnlyFolderKeepsEveryEdit()
     QCOMPARE(readBytes(path), QByteArray("Riverton High\r\nOak Hill Academy\r\n\r\n"));
 
     const QString log = program.log();
-    QCOMPARE(log.count(WatchList::SavedInPlaceText), 1);
-    QVERIFY2(!log.contains(WatchList::SaveFailedText), qPrintable(log));
+    QCOMPARE(log.count(WatchList::savedInPlaceText()), 1);
+    QVERIFY2(!log.contains(WatchList::saveFailedText()), qPrintable(log));
 
     // Exit saves too: the file changed behind the program's back gets the list again.
     QVERIFY(writeBytes(path, "changed by hand\r\n"));
@@ -293,8 +293,8 @@ void ListAsUserTest::readOnlyFileKeepsTheEditInMemory()
     QVERIFY(program.command("add Riverton High"));
     QCOMPARE(readBytes(path), old);
     const QString log = program.log();
-    QVERIFY2(log.contains(WatchList::SaveReadOnlyText), qPrintable(log));
-    QVERIFY2(!log.contains(WatchList::SavedInPlaceText) && !log.contains(WatchList::SaveFailedText), qPrintable(log));
+    QVERIFY2(log.contains(WatchList::saveReadOnlyText()), qPrintable(log));
+    QVERIFY2(!log.contains(WatchList::savedInPlaceText()) && !log.contains(WatchList::saveFailedText()), qPrintable(log));
 
     // Writable again: Exit saves the edit the list kept.
     QVERIFY(QFile(path).setPermissions(ReadOnly | QFile::WriteOwner));

@@ -95,9 +95,9 @@ void SoakTest::twentyThousandChecksStayFlat()
 
     // Every check downloaded for both schools and knows the last status.
     QCOMPARE(askedFor, 2 * Checks);
-    const qint32 known = p.statusTables().findKnown(QStringLiteral("Lincoln Elementary"));
-    QVERIFY(known >= 0);
-    QCOMPARE(p.statusTables().knownStatuses()[known].Status,
+    const std::optional<qsizetype> known = p.statusTables().findKnown(QStringLiteral("Lincoln Elementary"));
+    QVERIFY(known);
+    QCOMPARE(p.statusTables().knownStatuses()[*known].status,
              ((Checks - 1) / 2) % 2 ? QStringLiteral("Delayed 2 Hours") : QStringLiteral("Closed"));
     QVERIFY(clears > Checks / 20);
     QVERIFY(w.activityLog().countedLength() <= 5000);

@@ -62,12 +62,12 @@ class RecordingWindow final : public TrayWindow {
 public:
     QString caption() const override { return title; }
     void minimize() override { steps.append(QStringLiteral("minimize")); }
-    void hide() override { steps.append(QStringLiteral("hide")); }
-    void showNormal() override
+    void hideToTray() override { steps.append(QStringLiteral("hideToTray")); }
+    void showRestored() override
     {
-        steps.append(QStringLiteral("showNormal"));
-        if (onShowNormal)
-            onShowNormal();
+        steps.append(QStringLiteral("showRestored"));
+        if (onShowRestored)
+            onShowRestored();
     }
 
     bool isOnScreen() const override { return onScreen; }
@@ -75,7 +75,7 @@ public:
     QString title = QStringLiteral("Frostwick v1.0.5 by Quennick");
     QStringList steps;
     bool onScreen = true;
-    std::function<void()> onShowNormal;
+    std::function<void()> onShowRestored;
 };
 
 class RecordingPlayer final : public MediaPlayer {
