@@ -1,9 +1,8 @@
 #include "settings/OptionsModel.h"
 
-#include "monitor/CheckState.h"
-#include "settings/Conversions.h"
-#include "monitor/LiveSettings.h"
+#include "settings/CheckState.h"
 #include "platform/Messages.h"
+#include "settings/Settings.h"
 #include "settings/SettingsTroubleNotice.h"
 #include "settings/SettingsRead.h"
 #include "settings/StoredSettings.h"
@@ -15,18 +14,11 @@ bool isValidState(int state)
     return state >= CheckState::Cleared && state <= CheckState::Dimmed;
 }
 
-bool isSongFileName(const QString &title)
-{
-    const QString ending = title.right(4).toLower();
-    return ending == QLatin1String(".mp3") || ending == QLatin1String(".wma")
-        || ending == QLatin1String(".wav");
-}
-
 } // namespace
 
-OptionsModel::OptionsModel(SettingsStore &store, LiveSettings &live, Messages &messages,
-                         SettingsTroubleNotice &trouble, QObject *parent)
-    : QObject(parent), store(store), live(live), messages(messages), trouble(trouble)
+OptionsModel::OptionsModel(SettingsStore &store, Settings &settings, Messages &messages,
+                           SettingsTroubleNotice &trouble, QObject *parent)
+    : QObject(parent), store(store), settings(settings), messages(messages), trouble(trouble)
 {
 }
 
@@ -69,7 +61,13 @@ void OptionsModel::setText(QString &field, const QString &text)
     if (field == text)
         return;
     field = text;
+    changedByUse();
+}
+
+void OptionsModel::changedByUse()
+{
     emit fieldsChanged();
+    settings.follow(current);
 }
 
 void OptionsModel::setCheckDelayText(const QString &text) { setText(current.checkDelayText, text); }
@@ -82,7 +80,7 @@ bool OptionsModel::setCheckBox(int &field, int state)
     if (!isValidState(state) || field == state)
         return false;
     field = state;
-    emit fieldsChanged();
+    changedByUse();
     return true;
 }
 
@@ -100,44 +98,28 @@ void OptionsModel::setShowPopupState(int state)
 
 void OptionsModel::playSongClicked()
 {
-    StoredSettings::write(store, StoredSettings::PlaySong,
-                          CheckState::isChecked(current.playSongState) ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.storeBoxState(StoredSettings::PlaySong, current.playSongState);
 }
 
 void OptionsModel::showPopupClicked()
 {
-    StoredSettings::write(store, StoredSettings::ShowPopup,
-                          CheckState::isChecked(current.showPopupState) ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.storeBoxState(StoredSettings::ShowPopup, current.showPopupState);
 }
 
 bool OptionsModel::accept()
 {
     createForUse();
-    const auto delay = DecimalNumber::parse(current.checkDelayText);
-    if (!delay || !delay->isAbove(9) || !delay->isBelow(61)) {
-        messages.tell(Messages::Kind::Information, messageTitle(), checkDelayMessage());
-        return false;
+    QString message;
+    switch (settings.apply(current)) {
+    case Settings::Verdict::Applied:
+        hide();
+        return true;
+    case Settings::Verdict::CheckDelayRejected: message = checkDelayMessage(); break;
+    case Settings::Verdict::SongLengthRejected: message = songLengthMessage(); break;
+    case Settings::Verdict::SongTitleRejected: message = songTitleMessage(); break;
     }
-    StoredSettings::write(store, StoredSettings::CheckDelay, current.checkDelayText);
-
-    const auto length = DecimalNumber::parse(current.songLengthText);
-    if (!length || !length->isAbove(9) || length->isAbove(500)) {
-        messages.tell(Messages::Kind::Information, messageTitle(), songLengthMessage());
-        return false;
-    }
-    StoredSettings::write(store, StoredSettings::SongLength, current.songLengthText);
-
-    if (!isSongFileName(current.songTitleText)) {
-        messages.tell(Messages::Kind::Information, messageTitle(), songTitleMessage());
-        return false;
-    }
-    StoredSettings::write(store, StoredSettings::SongTitle, current.songTitleText);
-
-    // Both numbers passed their ranges, so both fit 16 bits.
-    live.songLengthSeconds = length->roundedToInt16().value_or(live.songLengthSeconds);
-    live.checkDelaySeconds = delay->roundedToInt16().value_or(live.checkDelaySeconds);
-    hide();
-    return true;
+    messages.tell(Messages::Kind::Information, messageTitle(), message);
+    return false;
 }
 
 void OptionsModel::show()
@@ -163,6 +145,7 @@ void OptionsModel::destroy()
     created = false;
     current = OptionsFields();
     emit fieldsChanged();
+    settings.forgetSongFileEdit();
 }
 
 void OptionsModel::useBuiltInDefaults()
@@ -170,11 +153,11 @@ void OptionsModel::useBuiltInDefaults()
     created = true;
     current.caption = captionText();
     current.checkDelayText = QLatin1String(StoredSettings::CheckDelay.defaultText);
-    current.playSongState = CheckState::Checked;
-    current.showPopupState = CheckState::Checked;
+    current.playSongState = StoredSettings::defaultValue(StoredSettings::PlaySong);
+    current.showPopupState = StoredSettings::defaultValue(StoredSettings::ShowPopup);
     current.songLengthText = QLatin1String(StoredSettings::SongLength.defaultText);
     current.songTitleText = QLatin1String(StoredSettings::SongTitle.defaultText);
-    emit fieldsChanged();
+    changedByUse();
 }
 
 QString OptionsModel::captionText() { return QStringLiteral("Frostwick Program Options"); }

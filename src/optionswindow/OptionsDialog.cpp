@@ -1,8 +1,8 @@
-#include "settings/OptionsDialog.h"
+#include "optionswindow/OptionsDialog.h"
 
 #include "ui/ProgramIcon.h"
 #include "ui/Twips.h"
-#include "ui/CheckBoxState.h"
+#include "settings/CheckBoxState.h"
 #include "ui/Dpi.h"
 #include "ui/FitText.h"
 #include "settings/OptionsModel.h"
