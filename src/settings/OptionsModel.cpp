@@ -26,7 +26,7 @@ bool OptionsModel::ensureCreated()
 {
     if (created)
         return true;
-    // The form counts as created before its load step, as the load step's
+    // The draft counts as created before its load step, as the load step's
     // own field writes must not start another one.
     created = true;
     return runLoadStep();
@@ -46,7 +46,13 @@ bool OptionsModel::runLoadStep()
 {
     current.caption = captionText();
     emit fieldsChanged();
-    return SettingsRead::readFillingBlanks(store, *this);
+    // The fields fill one by one: the settings see them when all are in.
+    loading = true;
+    const bool loaded = SettingsRead::readFillingBlanks(store, *this);
+    loading = false;
+    if (loaded)
+        settings.follow(current);
+    return loaded;
 }
 
 QString OptionsModel::checkDelayText() { createForUse(); return current.checkDelayText; }
@@ -67,7 +73,8 @@ void OptionsModel::setText(QString &field, const QString &text)
 void OptionsModel::changedByUse()
 {
     emit fieldsChanged();
-    settings.follow(current);
+    if (!loading)
+        settings.follow(current);
 }
 
 void OptionsModel::setCheckDelayText(const QString &text) { setText(current.checkDelayText, text); }

@@ -92,5 +92,6 @@ private:
     SettingsTroubleNotice &trouble;
     OptionsFields current;
     bool created = false;
+    bool loading = false;
     bool shown = false;
 };

@@ -152,6 +152,11 @@ void SettingsSchemaTest::closeBoxLeavesTheSettingsInEffect()
     QCOMPARE(f.inEffect.checkDelaySeconds(), qint16(30));
     QVERIFY(f.inEffect.playSong());
     QCOMPARE(f.storedAll(), Own);
+
+    // Opened again, the window loads the stored values, which are the ones in effect.
+    f.options.show();
+    QCOMPARE(f.options.fields().songTitleText, QString("bell.wav"));
+    QCOMPARE(changed.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(SettingsSchemaTest)
