@@ -1,10 +1,10 @@
 #include "settings/OptionsModel.h"
 
-#include "settings/CheckState.h"
 #include "platform/Messages.h"
+#include "settings/CheckState.h"
+#include "settings/Conversions.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTroubleNotice.h"
-#include "settings/SettingsRead.h"
 #include "settings/StoredSettings.h"
 
 namespace {
@@ -48,11 +48,32 @@ bool OptionsModel::runLoadStep()
     emit fieldsChanged();
     // The fields fill one by one: the settings see them when all are in.
     loading = true;
-    const bool loaded = SettingsRead::readFillingBlanks(store, *this);
+    bool loaded = readStored();
+    if (loaded) {
+        StoredSettings::fillBlanks(store, current);
+        loaded = readStored();
+    }
     loading = false;
     if (loaded)
         settings.follow(current);
     return loaded;
+}
+
+bool OptionsModel::readStored()
+{
+    using namespace StoredSettings;
+    setCheckDelayText(read(store, CheckDelay));
+    const auto playSong = Conversions::toCheckState(read(store, PlaySong));
+    if (!playSong)
+        return false;
+    setPlaySongState(*playSong);
+    const auto showPopup = Conversions::toCheckState(read(store, ShowPopup));
+    if (!showPopup)
+        return false;
+    setShowPopupState(*showPopup);
+    setSongLengthText(read(store, SongLength));
+    setSongTitleText(read(store, SongTitle));
+    return true;
 }
 
 QString OptionsModel::checkDelayText() { createForUse(); return current.checkDelayText; }

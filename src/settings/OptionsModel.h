@@ -48,6 +48,11 @@ public:
     void setCheckDelayText(const QString &text);
     void setSongLengthText(const QString &text);
     void setSongTitleText(const QString &text);
+    // The five stored values into the fields, in table order: CheckDelay,
+    // PlaySong, ShowPopup, SongLength, SongTitle. Putting a new state into a
+    // box runs its click action. False at a stored box state that is not 0,
+    // 1 or 2.
+    bool readStored();
     // Putting a new state into a box runs its click action. States other than 0, 1, 2 are ignored.
     void setPlaySongState(int state);
     void setShowPopupState(int state);

@@ -2,6 +2,7 @@
 
 #include "platform/SettingsStore.h"
 #include "settings/Conversions.h"
+#include "settings/OptionsFields.h"
 
 namespace StoredSettings {
 
@@ -23,6 +24,16 @@ bool writeDefault(SettingsStore &store, const StoredSetting &setting)
 bool isBlank(const QString &text)
 {
     return text.isEmpty() || text == QLatin1String(" ");
+}
+
+void fillBlanks(SettingsStore &store, const OptionsFields &fields)
+{
+    if (isBlank(fields.songLengthText))
+        writeDefault(store, SongLength);
+    if (isBlank(fields.songTitleText))
+        writeDefault(store, SongTitle);
+    if (isBlank(fields.checkDelayText))
+        writeDefault(store, CheckDelay);
 }
 
 } // namespace StoredSettings

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 class SettingsStore;
+struct OptionsFields;
 
 // What a stored setting holds: a check box state (0 cleared, 1 checked,
 // 2 dimmed), a number of seconds written in decimal, or a song file name.
@@ -55,6 +56,10 @@ bool writeDefault(SettingsStore &store, const StoredSetting &setting);
 
 // Text a blank fill replaces: empty, or exactly one space.
 bool isBlank(const QString &text);
+
+// Stores the default of each of SongLength, SongTitle and CheckDelay (in that
+// order) whose field is blank.
+void fillBlanks(SettingsStore &store, const OptionsFields &fields);
 
 // Whether the options window takes `text` for the setting: a number in its
 // range, or a song file name (.mp3, .wma or .wav, in any case). A check box
