@@ -154,7 +154,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::bindStartupBox(StartupOption &startup)
 {
-    auto show = [this, &startup](int state) {
+    auto show = [this](int state) {
         const QSignalBlocker quiet(startupBox);
         startupBox->setCheckState(toQtCheckState(state));
         // A dimmed box comes only from the store; the user toggles between
