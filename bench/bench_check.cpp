@@ -16,7 +16,7 @@
 #include "monitor/StatusTables.h"
 #include "monitor/WatchListView.h"
 #include "platform/CurlPageSource.h"
-#include "monitor/LiveSettings.h"
+#include "monitor/CheckSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,16 +98,18 @@ public:
 };
 
 // In the window, not the tray: no balloon, no song, no pause.
-class Visible final : public TrayPort, public SongPort, public PausePort, public AlertOptions {
+class Visible final : public TrayPort, public SongPort, public PausePort, public CheckSettings {
 public:
     bool inTray() const override { return false; }
     void showBalloon(const QString &, const QString &, qint32) override {}
     bool songPlaying() const override { return false; }
     void startSong() override {}
     void waitSeconds(float, bool) override {}
-    int playSongState() override { return 1; }
-    int showPopupState() override { return 1; }
-    QString songTitleText() override { return {}; }
+    qint16 checkDelaySeconds() const override { return 60; }
+    qint16 songLengthSeconds() const override { return 60; }
+    bool playSong() const override { return true; }
+    bool showPopup() const override { return true; }
+    QString songFileName() const override { return {}; }
 };
 
 void CheckOfTenSchools(benchmark::State &state)
@@ -118,9 +120,8 @@ void CheckOfTenSchools(benchmark::State &state)
     SchoolFetcher fetcher(tables, source, f.address);
     Watched list(f.watched);
     CountingLog log;
-    LiveSettings settings{60, 60};
     Visible visible;
-    CheckCycle cycle(tables, fetcher, list, log, settings, visible, visible, visible, visible);
+    CheckCycle cycle(tables, fetcher, list, log, visible, visible, visible, visible);
 
     for (auto _ : state) {
         cycle.runCheck();
@@ -202,9 +203,8 @@ void UnchangedCheckOfTenSchools(benchmark::State &state)
     SchoolFetcher fetcher(tables, source, f.validatedAddress);
     Watched list(f.watched);
     CountingLog log;
-    LiveSettings settings{60, 60};
     Visible visible;
-    CheckCycle cycle(tables, fetcher, list, log, settings, visible, visible, visible, visible);
+    CheckCycle cycle(tables, fetcher, list, log, visible, visible, visible, visible);
     cycle.runCheck();   // reads the page and learns its ETag
 
     qint64 received = 0;

@@ -2,13 +2,13 @@
 
 #include "platform/MediaPlayer.h"
 #include "platform/ProgramFolder.h"
-#include "monitor/LiveSettings.h"
+#include "monitor/CheckSettings.h"
 
 #include <limits>
 
-SongAlert::SongAlert(MediaPlayer &player, AlertOptions &options, const LiveSettings &settings,
+SongAlert::SongAlert(MediaPlayer &player, const CheckSettings &settings,
                      FolderProvider folder, QObject *parent)
-    : QObject(parent), player(player), options(options), settings(settings), folder(std::move(folder))
+    : QObject(parent), player(player), settings(settings), folder(std::move(folder))
 {
     timer.setInterval(StopTimerIntervalMs);
     connect(&timer, &QTimer::timeout, this, &SongAlert::stopTimerTick);
@@ -21,7 +21,7 @@ QString SongAlert::defaultFolder()
 
 QString SongAlert::songPath()
 {
-    return folder() + ProgramFolder::separator() + options.songTitleText();
+    return folder() + ProgramFolder::separator() + settings.songFileName();
 }
 
 void SongAlert::startSong()
@@ -49,7 +49,7 @@ void SongAlert::stopTimerTick()
 // exactly, and a negative one ends the song on the first tick.
 bool SongAlert::lengthPassed() const
 {
-    return ticks > settings.songLengthSeconds || ticks == std::numeric_limits<qint16>::max();
+    return ticks > settings.songLengthSeconds() || ticks == std::numeric_limits<qint16>::max();
 }
 
 // The rest of the program relies on a clear flag, a zero count and a stopped

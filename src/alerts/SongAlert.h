@@ -9,7 +9,7 @@
 #include <functional>
 
 class MediaPlayer;
-struct LiveSettings;
+class CheckSettings;
 
 // The alert song: started by the check cycle, stopped by its own stopTimer
 // once the song length in effect has passed. Only one song plays at a time;
@@ -24,10 +24,10 @@ public:
     // program; a test folder in tests).
     using FolderProvider = std::function<QString()>;
 
-    // `player`, `options` and `settings` must outlive the alert. The song
+    // `player` and `settings` must outlive the alert. The song
     // length is read from `settings` at every tick, so a newly accepted length
     // applies from the next tick on.
-    SongAlert(MediaPlayer &player, AlertOptions &options, const LiveSettings &settings,
+    SongAlert(MediaPlayer &player, const CheckSettings &settings,
               FolderProvider folder = defaultFolder, QObject *parent = nullptr);
 
     bool songPlaying() const override { return playing; }
@@ -39,7 +39,7 @@ public:
     const QTimer &stopTimer() const { return timer; }
 
     // The path startSong plays: the folder, the separator and the song file
-    // name as it stands in the options at this moment.
+    // name as the settings give it at this moment.
     QString songPath();
 
     static QString defaultFolder();
@@ -49,8 +49,7 @@ private:
     void endSong();
 
     MediaPlayer &player;
-    AlertOptions &options;
-    const LiveSettings &settings;
+    const CheckSettings &settings;
     FolderProvider folder;
     QTimer timer;
     bool playing = false;

@@ -41,21 +41,22 @@ Program::Program(ProgramServices services_)
           return mainWindow && mainWindow->isVisible() ? mainWindow.get() : nullptr;
       }),
       trouble(boxes),
-      optionsForm(*services.settings, live, boxes, trouble),
+      settingsInEffect(*services.settings),
+      optionsModel(*services.settings, settingsInEffect, boxes, trouble),
       // At log-on the program must run where it runs now: its school list is there.
       startup(*services.settings, *services.autostart, programPath(services),
               QDir::toNativeSeparators(QDir::currentPath())),
-      settingsLoader(*services.settings, startup, optionsForm, live, trouble),
+      settingsLoader(*services.settings, startup, optionsModel, settingsInEffect, trouble),
       mainWindow(std::make_unique<MainWindow>(*services.clock, boxes)),
       schools(*services.schoolList, tables, mainWindow->activityLog()),
       fetcher(tables, *services.pages, ClosingsPageAddress()),
       trayIcon(*services.trayIcon, *mainWindow),
-      songAlert(*services.player, optionsForm, live, services.programFolder),
+      songAlert(*services.player, settingsInEffect, services.programFolder),
       pause(*services.clock, *services.pump),
-      cycle(tables, fetcher, schools, mainWindow->activityLog(), live, trayIcon, songAlert, pause, optionsForm),
-      outageWatch(*services.clock, trayIcon, optionsForm)
+      cycle(tables, fetcher, schools, mainWindow->activityLog(), settingsInEffect, trayIcon, songAlert, pause),
+      outageWatch(*services.clock, trayIcon, settingsInEffect)
 {
-    mainWindow->present(schools, startup, optionsForm);
+    mainWindow->present(schools, startup, optionsModel);
     mainWindow->setCloseGuard([this] { return mayCloseWindow(); });
     connect(mainWindow.get(), &MainWindow::checkNowRequested, this, &Program::checkNow);
     connect(mainWindow.get(), &MainWindow::exitRequested, this, &Program::exitProgram);
@@ -82,10 +83,9 @@ Program::~Program()
 
 bool Program::start()
 {
-    // One failure trap around the sequence: only reading the settings can
-    // fail in a way the program recovers from, by going back to the defaults.
-    if (!settingsLoader.loadSettings())
-        settingsLoader.recoverWithDefaults();
+    // Only reading the settings can fail in a way the program recovers
+    // from, by going back to the defaults.
+    settingsLoader.loadOrRecover();
 
     mainWindow->setWindowTitle(MainWindow::captionText());
     if (startup.isChecked())

@@ -6,11 +6,11 @@
 #include "app/ProgramServices.h"
 #include "mainwindow/WatchList.h"
 #include "monitor/CheckCycle.h"
-#include "monitor/LiveSettings.h"
 #include "monitor/PageOutageWatch.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
 #include "settings/OptionsModel.h"
+#include "settings/Settings.h"
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsTroubleNotice.h"
 #include "settings/StartupOption.h"
@@ -50,11 +50,11 @@ public:
     CheckCycle &checkCycle() { return cycle; }
     Tray &tray() { return trayIcon; }
     SongAlert &song() { return songAlert; }
-    OptionsModel &options() { return optionsForm; }
+    OptionsModel &options() { return optionsModel; }
     StartupOption &startupOption() { return startup; }
     WatchList &watchList() { return schools; }
     StatusTables &statusTables() { return tables; }
-    const LiveSettings &liveSettings() const { return live; }
+    const Settings &settings() const { return settingsInEffect; }
     QTimer &checkTimer() { return timer; }
 
 public slots:
@@ -77,8 +77,8 @@ private:
     ProgramServices services;
     MessageBoxes boxes;
     SettingsTroubleNotice trouble;
-    LiveSettings live;
-    OptionsModel optionsForm;
+    Settings settingsInEffect;
+    OptionsModel optionsModel;
     StartupOption startup;
     SettingsLoader settingsLoader;
     StatusTables tables;

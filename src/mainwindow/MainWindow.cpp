@@ -6,9 +6,9 @@
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/SchoolNameCompletion.h"
 #include "mainwindow/WatchListBinding.h"
-#include "settings/OptionsDialog.h"
+#include "optionswindow/OptionsDialog.h"
 #include "settings/StartupOption.h"
-#include "ui/CheckBoxState.h"
+#include "settings/CheckBoxState.h"
 #include "ui/Dpi.h"
 #include "ui/ProgramIcon.h"
 #include "ui/Twips.h"
@@ -154,7 +154,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::bindStartupBox(StartupOption &startup)
 {
-    auto show = [this, &startup](int state) {
+    auto show = [this](int state) {
         const QSignalBlocker quiet(startupBox);
         startupBox->setCheckState(toQtCheckState(state));
         // A dimmed box comes only from the store; the user toggles between

@@ -1,13 +1,12 @@
 #include "monitor/CheckCycle.h"
 
 #include "monitor/AlertPorts.h"
-#include "monitor/CheckState.h"
 #include "monitor/DetailLines.h"
 #include "log/LogSegment.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
 #include "monitor/WatchListView.h"
-#include "monitor/LiveSettings.h"
+#include "monitor/CheckSettings.h"
 #include "platform/FreedMemory.h"
 
 #include <limits>
@@ -29,10 +28,10 @@ LogSegments one(LogColour colour, const QString &text)
 } // namespace
 
 CheckCycle::CheckCycle(StatusTables &tables, SchoolFetcher &fetcher, const WatchListView &watchList,
-                       LogSink &log, const LiveSettings &settings, TrayPort &tray, SongPort &song,
-                       PausePort &pause, AlertOptions &options, QObject *parent)
+                       LogSink &log, const CheckSettings &settings, TrayPort &tray, SongPort &song,
+                       PausePort &pause, QObject *parent)
     : QObject(parent), tables(tables), fetcher(fetcher), watchList(watchList), log(log),
-      settings(settings), tray(tray), song(song), pause(pause), options(options)
+      settings(settings), tray(tray), song(song), pause(pause)
 {
 }
 
@@ -40,7 +39,7 @@ void CheckCycle::checkTimerTick()
 {
     if (ticks < std::numeric_limits<qint16>::max())
         ++ticks;
-    if (settings.checkDelaySeconds >= ticks)
+    if (settings.checkDelaySeconds() >= ticks)
         return;
     if (running == Kind::Menu)
         timedOwed = true;
@@ -186,9 +185,9 @@ void CheckCycle::alert(const SchoolStatus &status)
     if (!tray.inTray())
         return;
     // One song at a time: one already playing is neither restarted nor queued.
-    if (!song.songPlaying() && CheckState::isChecked(options.playSongState()))
+    if (!song.songPlaying() && settings.playSong())
         song.startSong();
-    if (!CheckState::isChecked(options.showPopupState()))
+    if (!settings.showPopup())
         return;
     tray.showBalloon(DetailLines::text(status), QStringLiteral("Update"), 1);
     pause.waitSeconds(5, true);

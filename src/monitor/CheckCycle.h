@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-class AlertOptions;
 class LogSink;
 class PausePort;
 class SchoolFetcher;
@@ -15,7 +14,7 @@ class SongPort;
 class StatusTables;
 class TrayPort;
 class WatchListView;
-struct LiveSettings;
+class CheckSettings;
 
 // The periodic check: refreshes every watched school's posted entry, compares
 // it with what the user was last told, logs the verdict and, while the window
@@ -46,8 +45,8 @@ class CheckCycle : public QObject {
     Q_OBJECT
 public:
     CheckCycle(StatusTables &tables, SchoolFetcher &fetcher, const WatchListView &watchList,
-               LogSink &log, const LiveSettings &settings, TrayPort &tray, SongPort &song,
-               PausePort &pause, AlertOptions &options, QObject *parent = nullptr);
+               LogSink &log, const CheckSettings &settings, TrayPort &tray, SongPort &song,
+               PausePort &pause, QObject *parent = nullptr);
 
     qint16 checkTicks() const { return ticks; }
     bool isChecking() const { return running != Kind::None; }
@@ -86,11 +85,10 @@ private:
     SchoolFetcher &fetcher;
     const WatchListView &watchList;
     LogSink &log;
-    const LiveSettings &settings;
+    const CheckSettings &settings;
     TrayPort &tray;
     SongPort &song;
     PausePort &pause;
-    AlertOptions &options;
 
     qint16 ticks = 0;
     Kind running = Kind::None;

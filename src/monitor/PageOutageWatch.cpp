@@ -1,7 +1,7 @@
 #include "monitor/PageOutageWatch.h"
 
 #include "monitor/AlertPorts.h"
-#include "monitor/CheckState.h"
+#include "monitor/CheckSettings.h"
 #include "platform/Clock.h"
 
 QString PageOutageWatch::outageTitle() { return QStringLiteral("Frostwick cannot reach the closings page"); }
@@ -15,8 +15,8 @@ QString PageOutageWatch::outageText(CheckDownloads::Trouble trouble)
     return QStringLiteral("Reason: ") + reason + QLatin1Char('.');
 }
 
-PageOutageWatch::PageOutageWatch(const Clock &clock, const TrayPort &tray, AlertOptions &options, QObject *parent)
-    : QObject(parent), clock(clock), tray(tray), options(options)
+PageOutageWatch::PageOutageWatch(const Clock &clock, const TrayPort &tray, const CheckSettings &settings, QObject *parent)
+    : QObject(parent), clock(clock), tray(tray), settings(settings)
 {
 }
 
@@ -54,5 +54,5 @@ void PageOutageWatch::pageSeen()
 
 bool PageOutageWatch::balloonsReachUser() const
 {
-    return tray.inTray() && CheckState::isChecked(options.showPopupState());
+    return tray.inTray() && settings.showPopup();
 }

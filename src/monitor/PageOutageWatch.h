@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class AlertOptions;
+class CheckSettings;
 class Clock;
 class TrayPort;
 
@@ -34,7 +34,7 @@ public:
     // "Reason: " and the trouble in a few plain words.
     static QString outageText(CheckDownloads::Trouble trouble);
 
-    PageOutageWatch(const Clock &clock, const TrayPort &tray, AlertOptions &options, QObject *parent = nullptr);
+    PageOutageWatch(const Clock &clock, const TrayPort &tray, const CheckSettings &settings, QObject *parent = nullptr);
 
 public slots:
     void checkEnded(const CheckDownloads &downloads);
@@ -49,7 +49,7 @@ private:
 
     const Clock &clock;
     const TrayPort &tray;
-    AlertOptions &options;
+    const CheckSettings &settings;
     bool missing = false;
     qint64 missingSinceMs = 0;
     bool told = false;

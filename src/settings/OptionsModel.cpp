@@ -1,11 +1,10 @@
 #include "settings/OptionsModel.h"
 
-#include "monitor/CheckState.h"
-#include "settings/Conversions.h"
-#include "monitor/LiveSettings.h"
 #include "platform/Messages.h"
+#include "settings/CheckState.h"
+#include "settings/Conversions.h"
+#include "settings/Settings.h"
 #include "settings/SettingsTroubleNotice.h"
-#include "settings/SettingsRead.h"
 #include "settings/StoredSettings.h"
 
 namespace {
@@ -15,18 +14,11 @@ bool isValidState(int state)
     return state >= CheckState::Cleared && state <= CheckState::Dimmed;
 }
 
-bool isSongFileName(const QString &title)
-{
-    const QString ending = title.right(4).toLower();
-    return ending == QLatin1String(".mp3") || ending == QLatin1String(".wma")
-        || ending == QLatin1String(".wav");
-}
-
 } // namespace
 
-OptionsModel::OptionsModel(SettingsStore &store, LiveSettings &live, Messages &messages,
-                         SettingsTroubleNotice &trouble, QObject *parent)
-    : QObject(parent), store(store), live(live), messages(messages), trouble(trouble)
+OptionsModel::OptionsModel(SettingsStore &store, Settings &settings, Messages &messages,
+                           SettingsTroubleNotice &trouble, QObject *parent)
+    : QObject(parent), store(store), settings(settings), messages(messages), trouble(trouble)
 {
 }
 
@@ -34,7 +26,7 @@ bool OptionsModel::ensureCreated()
 {
     if (created)
         return true;
-    // The form counts as created before its load step, as the load step's
+    // The draft counts as created before its load step, as the load step's
     // own field writes must not start another one.
     created = true;
     return runLoadStep();
@@ -54,7 +46,34 @@ bool OptionsModel::runLoadStep()
 {
     current.caption = captionText();
     emit fieldsChanged();
-    return SettingsRead::readFillingBlanks(store, *this);
+    // The fields fill one by one: the settings see them when all are in.
+    loading = true;
+    bool loaded = readStored();
+    if (loaded) {
+        StoredSettings::fillBlanks(store, current);
+        loaded = readStored();
+    }
+    loading = false;
+    if (loaded)
+        settings.follow(current);
+    return loaded;
+}
+
+bool OptionsModel::readStored()
+{
+    using namespace StoredSettings;
+    setCheckDelayText(read(store, CheckDelay));
+    const auto playSong = Conversions::toCheckState(read(store, PlaySong));
+    if (!playSong)
+        return false;
+    setPlaySongState(*playSong);
+    const auto showPopup = Conversions::toCheckState(read(store, ShowPopup));
+    if (!showPopup)
+        return false;
+    setShowPopupState(*showPopup);
+    setSongLengthText(read(store, SongLength));
+    setSongTitleText(read(store, SongTitle));
+    return true;
 }
 
 QString OptionsModel::checkDelayText() { createForUse(); return current.checkDelayText; }
@@ -69,7 +88,14 @@ void OptionsModel::setText(QString &field, const QString &text)
     if (field == text)
         return;
     field = text;
+    changedByUse();
+}
+
+void OptionsModel::changedByUse()
+{
     emit fieldsChanged();
+    if (!loading)
+        settings.follow(current);
 }
 
 void OptionsModel::setCheckDelayText(const QString &text) { setText(current.checkDelayText, text); }
@@ -82,7 +108,7 @@ bool OptionsModel::setCheckBox(int &field, int state)
     if (!isValidState(state) || field == state)
         return false;
     field = state;
-    emit fieldsChanged();
+    changedByUse();
     return true;
 }
 
@@ -100,44 +126,28 @@ void OptionsModel::setShowPopupState(int state)
 
 void OptionsModel::playSongClicked()
 {
-    StoredSettings::write(store, StoredSettings::PlaySong,
-                          CheckState::isChecked(current.playSongState) ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.storeBoxState(StoredSettings::PlaySong, current.playSongState);
 }
 
 void OptionsModel::showPopupClicked()
 {
-    StoredSettings::write(store, StoredSettings::ShowPopup,
-                          CheckState::isChecked(current.showPopupState) ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.storeBoxState(StoredSettings::ShowPopup, current.showPopupState);
 }
 
 bool OptionsModel::accept()
 {
     createForUse();
-    const auto delay = DecimalNumber::parse(current.checkDelayText);
-    if (!delay || !delay->isAbove(9) || !delay->isBelow(61)) {
-        messages.tell(Messages::Kind::Information, messageTitle(), checkDelayMessage());
-        return false;
+    QString message;
+    switch (settings.apply(current)) {
+    case Settings::Verdict::Applied:
+        hide();
+        return true;
+    case Settings::Verdict::CheckDelayRejected: message = checkDelayMessage(); break;
+    case Settings::Verdict::SongLengthRejected: message = songLengthMessage(); break;
+    case Settings::Verdict::SongTitleRejected: message = songTitleMessage(); break;
     }
-    StoredSettings::write(store, StoredSettings::CheckDelay, current.checkDelayText);
-
-    const auto length = DecimalNumber::parse(current.songLengthText);
-    if (!length || !length->isAbove(9) || length->isAbove(500)) {
-        messages.tell(Messages::Kind::Information, messageTitle(), songLengthMessage());
-        return false;
-    }
-    StoredSettings::write(store, StoredSettings::SongLength, current.songLengthText);
-
-    if (!isSongFileName(current.songTitleText)) {
-        messages.tell(Messages::Kind::Information, messageTitle(), songTitleMessage());
-        return false;
-    }
-    StoredSettings::write(store, StoredSettings::SongTitle, current.songTitleText);
-
-    // Both numbers passed their ranges, so both fit 16 bits.
-    live.songLengthSeconds = length->roundedToInt16().value_or(live.songLengthSeconds);
-    live.checkDelaySeconds = delay->roundedToInt16().value_or(live.checkDelaySeconds);
-    hide();
-    return true;
+    messages.tell(Messages::Kind::Information, messageTitle(), message);
+    return false;
 }
 
 void OptionsModel::show()
@@ -163,6 +173,7 @@ void OptionsModel::destroy()
     created = false;
     current = OptionsFields();
     emit fieldsChanged();
+    settings.forgetSongFileEdit();
 }
 
 void OptionsModel::useBuiltInDefaults()
@@ -170,11 +181,11 @@ void OptionsModel::useBuiltInDefaults()
     created = true;
     current.caption = captionText();
     current.checkDelayText = QLatin1String(StoredSettings::CheckDelay.defaultText);
-    current.playSongState = CheckState::Checked;
-    current.showPopupState = CheckState::Checked;
+    current.playSongState = StoredSettings::defaultValue(StoredSettings::PlaySong);
+    current.showPopupState = StoredSettings::defaultValue(StoredSettings::ShowPopup);
     current.songLengthText = QLatin1String(StoredSettings::SongLength.defaultText);
     current.songTitleText = QLatin1String(StoredSettings::SongTitle.defaultText);
-    emit fieldsChanged();
+    changedByUse();
 }
 
 QString OptionsModel::captionText() { return QStringLiteral("Frostwick Program Options"); }

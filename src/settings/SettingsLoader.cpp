@@ -1,17 +1,16 @@
 #include "settings/SettingsLoader.h"
 
-#include "monitor/CheckState.h"
-#include "settings/Conversions.h"
-#include "monitor/LiveSettings.h"
+#include "settings/CheckState.h"
 #include "settings/OptionsModel.h"
+#include "settings/Settings.h"
 #include "settings/SettingsTroubleNotice.h"
 #include "settings/StartupOption.h"
 #include "settings/SettingsRead.h"
 #include "settings/StoredSettings.h"
 
 SettingsLoader::SettingsLoader(SettingsStore &store, StartupOption &startup, OptionsModel &options,
-                               LiveSettings &live, SettingsTroubleNotice &trouble)
-    : store(store), startup(startup), options(options), live(live), trouble(trouble)
+                               Settings &settings, SettingsTroubleNotice &trouble)
+    : store(store), startup(startup), options(options), settings(settings), trouble(trouble)
 {
 }
 
@@ -28,30 +27,28 @@ bool SettingsLoader::loadSettings()
 {
     if (!SettingsRead::readFillingBlanks(store, options, &startup))
         return false;
-    return setIntegers();
+    return takeNumbers();
 }
 
 bool SettingsLoader::recoverWithDefaults()
 {
     applyDefaults();
-    if (SettingsRead::readInto(store, options, &startup) && setIntegers())
+    if (SettingsRead::readInto(store, options, &startup) && takeNumbers())
         return true;
     useBuiltInDefaults();
     trouble.report();
     return false;
 }
 
-bool SettingsLoader::setIntegers()
+bool SettingsLoader::takeNumbers()
 {
-    const auto songLength = Conversions::toInteger(options.songLengthText());
-    if (!songLength)
-        return false;
-    live.songLengthSeconds = *songLength;
-    const auto checkDelay = Conversions::toInteger(options.checkDelayText());
-    if (!checkDelay)
-        return false;
-    live.checkDelaySeconds = *checkDelay;
-    return true;
+    return settings.takeLoaded(options.fields());
+}
+
+void SettingsLoader::loadOrRecover()
+{
+    if (!loadSettings())
+        recoverWithDefaults();
 }
 
 void SettingsLoader::useBuiltInDefaults()
@@ -60,6 +57,5 @@ void SettingsLoader::useBuiltInDefaults()
     // writes fail quietly, and a Run entry written earlier in this start goes.
     startup.setState(CheckState::Cleared);
     options.useBuiltInDefaults();
-    live.checkDelaySeconds = Conversions::toInteger(QString::fromLatin1(StoredSettings::CheckDelay.defaultText)).value_or(60);
-    live.songLengthSeconds = Conversions::toInteger(QString::fromLatin1(StoredSettings::SongLength.defaultText)).value_or(60);
+    settings.useBuiltInDefaults();
 }

@@ -1,6 +1,6 @@
 #include "settings/StartupOption.h"
 
-#include "monitor/CheckState.h"
+#include "settings/CheckState.h"
 #include "settings/StoredSettings.h"
 #include "platform/Autostart.h"
 

@@ -8,7 +8,7 @@
 #include "RecordingAlerts.h"
 
 #include "alerts/SongAlert.h"
-#include "monitor/LiveSettings.h"
+#include "monitor/CheckSettings.h"
 #include "platform/OnDemandMediaPlayer.h"
 
 #include <QCoreApplication>
@@ -24,12 +24,11 @@ int main(int argc, char **argv)
     if (args.size() != 5)
         return 2;
     OnDemandMediaPlayer player(QStringList{args.at(1)});
-    FakeAlertOptions options;
-    options.songTitle = args.at(3);
-    LiveSettings settings;
-    settings.songLengthSeconds = qint16(args.at(4).toInt());
+    FakeCheckSettings settings;
+    settings.songTitle = args.at(3);
+    settings.lengthSeconds = qint16(args.at(4).toInt());
     const QString folder = args.at(2);
-    SongAlert song(player, options, settings, [&] { return folder; });
+    SongAlert song(player, settings, [&] { return folder; });
 
     song.startSong();
     std::printf("playing\n");

@@ -3,7 +3,7 @@
 
 #include "alerts/SongAlert.h"
 #include "alerts/Tray.h"
-#include "monitor/LiveSettings.h"
+#include "monitor/CheckSettings.h"
 
 #include <QDir>
 #include <QTest>
@@ -14,11 +14,10 @@ const QString Folder = QStringLiteral("/opt/frostwick");
 
 struct SongRig {
     RecordingPlayer player;
-    FakeAlertOptions options;
-    LiveSettings settings;
-    SongAlert song{player, options, settings, [] { return Folder; }};
+    FakeCheckSettings settings;
+    SongAlert song{player, settings, [] { return Folder; }};
 
-    explicit SongRig(qint16 length = 60) { settings.songLengthSeconds = length; }
+    explicit SongRig(qint16 length = 60) { settings.lengthSeconds = length; }
 
     // The alert step's rule: a song only when none is playing.
     void alert()
@@ -66,7 +65,7 @@ void SongTest::startPlaysFileFromProgramFolder()
 
     // The file name is read from the options at the moment the song starts.
     rig.ticks(61);
-    rig.options.songTitle = QStringLiteral("other song.mp3");
+    rig.settings.songTitle = QStringLiteral("other song.mp3");
     rig.player.calls.clear();
     rig.song.startSong();
     QCOMPARE(rig.player.calls.first(), "setFileName " + Folder + QDir::separator() + "other song.mp3");
@@ -151,7 +150,7 @@ void SongTest::newLengthAppliesFromNextTick()
     rig.song.startSong();
     rig.ticks(ticksBefore);
 
-    rig.settings.songLengthSeconds = qint16(after);
+    rig.settings.lengthSeconds = qint16(after);
 
     rig.ticks(moreTicksToStop - 1);
     QVERIFY(rig.song.songPlaying());

@@ -11,7 +11,7 @@
 #include "alerts/SongAlert.h"
 #include "platform/MediaPlayerQt.h"
 #include "platform/OnDemandMediaPlayer.h"
-#include "monitor/LiveSettings.h"
+#include "monitor/CheckSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -59,10 +59,9 @@ void SongAudioTest::songPlaysIntoSinkUntilStopTick()
         player = std::make_unique<OnDemandMediaPlayer>(QStringList{programDir});
     else
         player = std::make_unique<QtMediaPlayer>();
-    FakeAlertOptions options;
-    LiveSettings settings;
-    settings.songLengthSeconds = 60;
-    SongAlert song(*player, options, settings, [&] { return programDir; });
+    FakeCheckSettings settings;
+    settings.lengthSeconds = 60;
+    SongAlert song(*player, settings, [&] { return programDir; });
 
     song.startSong();
 
@@ -72,7 +71,7 @@ void SongAudioTest::songPlaysIntoSinkUntilStopTick()
     QVERIFY(song.songPlaying());
 
     // The tick that ends the song lets go of the stream, not just pauses it.
-    settings.songLengthSeconds = 0;
+    settings.lengthSeconds = 0;
     song.stopTimerTick();
     QVERIFY(!song.songPlaying());
     QTRY_VERIFY_WITH_TIMEOUT(ourStreams().isEmpty(), 15000);
@@ -101,10 +100,9 @@ void SongAudioTest::unplayableFileStillFollowsFlagRules()
         f.write(content);
     }
     QtMediaPlayer player;
-    FakeAlertOptions options;
-    LiveSettings settings;
-    settings.songLengthSeconds = 3;
-    SongAlert song(player, options, settings, [&] { return dir.path(); });
+    FakeCheckSettings settings;
+    settings.lengthSeconds = 3;
+    SongAlert song(player, settings, [&] { return dir.path(); });
 
     song.startSong();
 

@@ -114,8 +114,8 @@ void MainWindowTest::firstStartStoresDefaultsAndGreets()
     QCOMPARE(p.watchList().count(), 0);
     QVERIFY(run.logText().endsWith(QStringLiteral("] Frostwick by Quennick is now running\n")));
     QVERIFY(!p.tray().inTray());
-    QCOMPARE(p.liveSettings().checkDelaySeconds, qint16(60));
-    QCOMPARE(p.liveSettings().songLengthSeconds, qint16(60));
+    QCOMPARE(p.settings().checkDelaySeconds(), qint16(60));
+    QCOMPARE(p.settings().songLengthSeconds(), qint16(60));
     QVERIFY(p.checkTimer().isActive());
     QCOMPARE(p.checkTimer().interval(), 1000);
     QVERIFY(!p.song().stopTimerActive());

@@ -10,7 +10,7 @@
 #include "RecordingAlerts.h"
 #include "RecordingLog.h"
 #include "monitor/CheckCycle.h"
-#include "monitor/LiveSettings.h"
+#include "monitor/CheckSettings.h"
 #include "monitor/PageOutageWatch.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
@@ -69,8 +69,8 @@ struct Rig {
     Rig(QStringList watched, const QString &address, std::unique_ptr<PageSource> pages)
         : source(std::move(pages)), watch(std::move(watched)), fetcher(tables, *source, address)
     {
-        settings.checkDelaySeconds = 60;
-        settings.songLengthSeconds = 60;
+        settings.delaySeconds = 60;
+        settings.lengthSeconds = 60;
         tray.inTrayNow = true;
         QObject::connect(&cycle, &CheckCycle::checkEnded, &outage, &PageOutageWatch::checkEnded);
         QObject::connect(&outage, &PageOutageWatch::balloonDue, &outage,
@@ -90,16 +90,15 @@ struct Rig {
     StatusTables tables;
     FakeWatchList watch;
     RecordingLog log;
-    LiveSettings settings;
+    FakeCheckSettings settings;
     AlertJournal journal;
     RecordingTray tray{journal};
     RecordingSong song{journal};
     RecordingPause pause{journal};
-    FakeAlertOptions options;
     SchoolFetcher fetcher;
-    CheckCycle cycle{tables, fetcher, watch, log, settings, tray, song, pause, options};
+    CheckCycle cycle{tables, fetcher, watch, log, settings, tray, song, pause};
     FakeClock clock;
-    PageOutageWatch outage{clock, tray, options};
+    PageOutageWatch outage{clock, tray, settings};
 };
 
 QStringList news(const PageEntry &e)
@@ -452,7 +451,7 @@ void TestCheckDownloads::checksDueDuringDownloadWaitForIt()
     server.setResponse(Path, slow);
     Rig rig({Lincoln.name}, server.url(Path),
             std::make_unique<ThreadedPageSource>(std::make_unique<CurlPageSource>(testLimits(true))));
-    rig.settings.checkDelaySeconds = 2;
+    rig.settings.delaySeconds = 2;
     rig.tray.inTrayNow = false;
 
     QTimer ticker;

@@ -6,7 +6,7 @@
 #include "monitor/CheckCycle.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
-#include "monitor/LiveSettings.h"
+#include "monitor/CheckSettings.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -40,8 +40,8 @@ PageEntry riverton(const QString &status = QStringLiteral("Delayed 2 Hours"))
 struct Rig {
     explicit Rig(QStringList watched = {}) : watch(std::move(watched))
     {
-        settings.checkDelaySeconds = 60;
-        settings.songLengthSeconds = 60;
+        settings.delaySeconds = 60;
+        settings.lengthSeconds = 60;
     }
 
     void post(const QList<PageEntry> &entries) { source.page = closingsPage(entries); }
@@ -66,14 +66,13 @@ struct Rig {
     FakePageSource source;
     FakeWatchList watch;
     RecordingLog log;
-    LiveSettings settings;
+    FakeCheckSettings settings;
     AlertJournal journal;
     RecordingTray tray{journal};
     RecordingSong song{journal};
     RecordingPause pause{journal};
-    FakeAlertOptions options;
     SchoolFetcher fetcher{tables, source, Address};
-    CheckCycle cycle{tables, fetcher, watch, log, settings, tray, song, pause, options};
+    CheckCycle cycle{tables, fetcher, watch, log, settings, tray, song, pause};
 };
 
 const QStringList OneAlert = {"StartSong", "ShowBalloon(Update,1)", "WaitSeconds(5,events)"};
@@ -297,7 +296,7 @@ private slots:
         rig.ticks(1);
         QCOMPARE(rig.checksLogged(), 2);
 
-        rig.settings.checkDelaySeconds = 10;   // a new delay applies from the next tick
+        rig.settings.delaySeconds = 10;   // a new delay applies from the next tick
         rig.ticks(11);
         QCOMPARE(rig.checksLogged(), 3);
     }
@@ -319,12 +318,12 @@ private slots:
     void tickCountSaturates()
     {
         Rig rig;
-        rig.settings.checkDelaySeconds = 32767;
+        rig.settings.delaySeconds = 32767;
         rig.ticks(40000);
         QCOMPARE(rig.cycle.checkTicks(), qint16(32767));
         QCOMPARE(rig.checksLogged(), 0);
 
-        rig.settings.checkDelaySeconds = 32766;
+        rig.settings.delaySeconds = 32766;
         rig.ticks(1);
         QCOMPARE(rig.checksLogged(), 1);
         QCOMPARE(rig.cycle.checkTicks(), 0);
@@ -393,8 +392,8 @@ private slots:
         QFETCH(QStringList, expected);
         Rig rig({"Lincoln Elementary"});
         rig.tray.inTrayNow = true;
-        rig.options.playSong = playSong;
-        rig.options.showPopup = showPopup;
+        rig.settings.playSongState = playSong;
+        rig.settings.showPopupState = showPopup;
         rig.song.playing = songPlaying;
         rig.post({lincoln()});
         rig.checkOnce();

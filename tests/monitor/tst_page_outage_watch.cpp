@@ -46,8 +46,8 @@ struct Rig {
     FakeClock clock;
     AlertJournal journal;
     RecordingTray tray{journal};
-    FakeAlertOptions options;
-    PageOutageWatch watch{clock, tray, options};
+    FakeCheckSettings settings;
+    PageOutageWatch watch{clock, tray, settings};
 };
 
 } // namespace
@@ -140,7 +140,7 @@ private slots:
         if (windowShown)
             rig.tray.inTrayNow = false;
         else
-            rig.options.showPopup = 0;
+            rig.settings.showPopupState = 0;
         rig.checkAt(0, 0, allFailed());
         rig.checkAt(45, 0, allFailed());
         rig.checkAt(46, 0, someArrived());
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(rig.titles(), QStringList());
 
         rig.tray.inTrayNow = true;
-        rig.options.showPopup = 1;
+        rig.settings.showPopupState = 1;
         rig.checkAt(81, 0, allFailed());
         QCOMPARE(rig.titles(), QStringList{Lost});
 

@@ -178,7 +178,7 @@ void WindowsPlatformTest::missingAndUnreadableSettingsGoBackToTheDefaults()
         f.startUp();
         for (int i = 0; i < names.size(); ++i)
             QCOMPARE(queried(ProgramKey, names.at(i)), QStringLiteral("REG_SZ ") + defaults.at(i));
-        QCOMPARE(f.live.checkDelaySeconds, 60);
+        QCOMPARE(f.inEffect.checkDelaySeconds(), 60);
     }
 }
 

@@ -160,8 +160,8 @@ void DamagedStateTest::handEditedSetting()
     QVERIFY2(!unexpected.seen, qPrintable(unexpected.text));
 
     QCOMPARE(storedSettings(), after.isEmpty() ? Defaults : after);
-    QCOMPARE(int(p.liveSettings().checkDelaySeconds), checkDelaySeconds);
-    QCOMPARE(int(p.liveSettings().songLengthSeconds), songLengthSeconds);
+    QCOMPARE(int(p.settings().checkDelaySeconds()), checkDelaySeconds);
+    QCOMPARE(int(p.settings().songLengthSeconds()), songLengthSeconds);
     QVERIFY(run.logText().endsWith(Program::greetingText() + u'\n'));
     // The list is neither touched nor lost by whatever the settings did.
     QCOMPARE(p.watchList().allEntries(), (QStringList{"Lincoln Elementary", "Riverton High"}));
@@ -228,8 +228,8 @@ void DamagedStateTest::unusableSettingsStore()
         QCOMPARE(box.icon, int(QMessageBox::Warning));
     }
     const bool ownValues = damage == u"read-only good";
-    QCOMPARE(int(p.liveSettings().checkDelaySeconds), ownValues ? 30 : 60);
-    QCOMPARE(int(p.liveSettings().songLengthSeconds), ownValues ? 90 : 60);
+    QCOMPARE(int(p.settings().checkDelaySeconds()), ownValues ? 30 : 60);
+    QCOMPARE(int(p.settings().songLengthSeconds()), ownValues ? 90 : 60);
     QCOMPARE(p.options().songTitleText(), ownValues ? QStringLiteral("bell.wav") : QStringLiteral("frostwick.wma"));
     if (damage.startsWith(u"read-only")) {
         QCOMPARE(readBytes(file), before);   // a store that refused writes kept its file

@@ -9,9 +9,9 @@
 #include "platform/XdgPaths.h"
 #include "platform/XdgSettingsStore.h"
 #endif
-#include "monitor/LiveSettings.h"
 #include "platform/Messages.h"
 #include "settings/OptionsModel.h"
+#include "settings/Settings.h"
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsTroubleNotice.h"
 #include "settings/StartupOption.h"
@@ -109,11 +109,7 @@ struct SettingsFixture {
     }
 
     // The start-up as the main window runs it, settings part only.
-    void startUp()
-    {
-        if (!loader.loadSettings())
-            loader.recoverWithDefaults();
-    }
+    void startUp() { loader.loadOrRecover(); }
 
     QString stored(const StoredSetting &setting) { return StoredSettings::read(settingsStore, setting); }
     void store(const StoredSetting &setting, const QString &text) { StoredSettings::write(settingsStore, setting, text); }
@@ -152,10 +148,10 @@ struct SettingsFixture {
     RecordingMessages messages;
     Messages &presenter;
     SettingsTroubleNotice trouble{presenter};
-    LiveSettings live;
+    Settings inEffect{settingsStore};
     StartupOption startup;
-    OptionsModel options{settingsStore, live, presenter, trouble};
-    SettingsLoader loader{settingsStore, startup, options, live, trouble};
+    OptionsModel options{settingsStore, inEffect, presenter, trouble};
+    SettingsLoader loader{settingsStore, startup, options, inEffect, trouble};
 };
 
 inline void writeFile(const QString &path, const QByteArray &bytes)

@@ -3,7 +3,7 @@
 
 #include "ui/Twips.h"
 #include "ui/MessageBoxes.h"
-#include "settings/OptionsDialog.h"
+#include "optionswindow/OptionsDialog.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -75,8 +75,8 @@ void SettingsDialogTest::typedTextReachesTheFormAndCloseAccepts()
     QTRY_VERIFY(!f.dialog.isVisible());
     QVERIFY(f.settings.options.isCreated());
     QCOMPARE(f.settings.storedAll(), (QStringList{"0", "45.5", "1", "1", "120", "Alarm.WAV"}));
-    QCOMPARE(f.settings.live.checkDelaySeconds, qint16(46));
-    QCOMPARE(f.settings.live.songLengthSeconds, qint16(120));
+    QCOMPARE(f.settings.inEffect.checkDelaySeconds(), qint16(46));
+    QCOMPARE(f.settings.inEffect.songLengthSeconds(), qint16(120));
 
     f.open();   // shown again with what was accepted
     QCOMPARE(f.edit("txtSongTitle")->text(), QString("Alarm.WAV"));
@@ -100,7 +100,7 @@ void SettingsDialogTest::invalidInputShowsInformationBox()
     QVERIFY(f.dialog.isVisible());
     QCOMPARE(f.edit("txtSongLength")->text(), QString("501"));
     QCOMPARE(f.settings.stored(StoredSettings::CheckDelay), QString("30"));
-    QCOMPARE(f.settings.live.checkDelaySeconds, qint16(60));
+    QCOMPARE(f.settings.inEffect.checkDelaySeconds(), qint16(60));
 }
 
 void SettingsDialogTest::enterAndEscapeDoNotPressClose()
@@ -116,7 +116,7 @@ void SettingsDialogTest::enterAndEscapeDoNotPressClose()
     QCoreApplication::processEvents();
     QVERIFY(f.dialog.isVisible());
     QVERIFY(f.settings.options.isShown());
-    QCOMPARE(f.settings.live.checkDelaySeconds, qint16(60));
+    QCOMPARE(f.settings.inEffect.checkDelaySeconds(), qint16(60));
     QCOMPARE(f.settings.stored(StoredSettings::CheckDelay), QString("60"));
 }
 

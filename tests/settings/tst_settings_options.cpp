@@ -78,8 +78,8 @@ void SettingsOptionsTest::closeChecksInOrder()
     if (outcome == Passes) {
         QVERIFY(f.messages.shown.empty());
         QVERIFY(!f.options.isShown());
-        QCOMPARE(int(f.live.checkDelaySeconds), delaySeconds);
-        QCOMPARE(int(f.live.songLengthSeconds), lengthSeconds);
+        QCOMPARE(int(f.inEffect.checkDelaySeconds()), delaySeconds);
+        QCOMPARE(int(f.inEffect.songLengthSeconds()), lengthSeconds);
     } else {
         QCOMPARE(f.messages.shown.size(), size_t(1));
         QCOMPARE(f.messages.shown.front().kind, QString("information"));
@@ -87,8 +87,8 @@ void SettingsOptionsTest::closeChecksInOrder()
         QCOMPARE(f.messages.shown.front().text, messages[outcome]);
         QVERIFY(f.options.isShown());
         QCOMPARE(f.options.fields().checkDelayText, delay);   // the user's text stays
-        QCOMPARE(f.live.checkDelaySeconds, qint16(60));
-        QCOMPARE(f.live.songLengthSeconds, qint16(60));
+        QCOMPARE(f.inEffect.checkDelaySeconds(), qint16(60));
+        QCOMPARE(f.inEffect.songLengthSeconds(), qint16(60));
     }
     const bool delayStored = outcome == Passes || outcome > DelayFails;
     const bool lengthStored = outcome == Passes || outcome > LengthFails;
@@ -144,7 +144,7 @@ void SettingsOptionsTest::closeBoxLosesEdits()
     QVERIFY(f.options.isCreated());
     QVERIFY(!f.options.isShown());
     QCOMPARE(f.options.fields().checkDelayText, QString("30"));
-    QCOMPARE(f.live.checkDelaySeconds, qint16(30));
+    QCOMPARE(f.inEffect.checkDelaySeconds(), qint16(30));
 }
 
 // Whatever touches the options first brings them in from the store, blank
@@ -190,7 +190,7 @@ void SettingsOptionsTest::failedLoadOutsideStartUpUsesDefaults()
     QCOMPARE(f.options.showPopupState(), 1);
     QCOMPARE(f.messages.shown.size(), size_t(1));
     // The integers in force are not touched by a load.
-    QCOMPARE(f.live.checkDelaySeconds, qint16(30));
+    QCOMPARE(f.inEffect.checkDelaySeconds(), qint16(30));
 }
 
 QTEST_GUILESS_MAIN(SettingsOptionsTest)

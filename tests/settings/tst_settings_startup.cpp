@@ -47,8 +47,8 @@ void SettingsStartupTest::firstStartStoresDefaults()
     QCOMPARE(f.storedAll(), SettingsFixture::defaults());
     QVERIFY(!QFile::exists(f.autostartFile()));
     QCOMPARE(f.startup.state(), 0);
-    QCOMPARE(f.live.checkDelaySeconds, qint16(60));
-    QCOMPARE(f.live.songLengthSeconds, qint16(60));
+    QCOMPARE(f.inEffect.checkDelaySeconds(), qint16(60));
+    QCOMPARE(f.inEffect.songLengthSeconds(), qint16(60));
     QVERIFY(f.options.isCreated());
     QVERIFY(!f.options.isShown());
     QCOMPARE(f.options.fields().caption, QString("Frostwick Program Options"));
@@ -85,8 +85,8 @@ void SettingsStartupTest::unconvertibleValueResetsAllSix()
     QCOMPARE(f.options.fields().checkDelayText, QString("60"));
     QCOMPARE(f.options.fields().playSongState, 1);
     QCOMPARE(f.options.fields().songTitleText, QString("frostwick.wma"));
-    QCOMPARE(f.live.checkDelaySeconds, qint16(60));
-    QCOMPARE(f.live.songLengthSeconds, qint16(60));
+    QCOMPARE(f.inEffect.checkDelaySeconds(), qint16(60));
+    QCOMPARE(f.inEffect.songLengthSeconds(), qint16(60));
     QVERIFY(f.messages.shown.empty());
 }
 
@@ -99,7 +99,7 @@ void SettingsStartupTest::blanksAreFilledAndTheRestKept()
     QCOMPARE(f.options.fields().checkDelayText, QString("60"));
     QCOMPARE(f.options.fields().songLengthText, QString("60"));
     QCOMPARE(f.options.fields().playSongState, 0);
-    QCOMPARE(f.live.checkDelaySeconds, qint16(60));
+    QCOMPARE(f.inEffect.checkDelaySeconds(), qint16(60));
 
     // Two spaces are not a blank: they reach the conversion, which fails.
     SettingsFixture g;
@@ -123,8 +123,8 @@ void SettingsStartupTest::storedDelayIsRoundedHalfToEven()
     SettingsFixture f;
     f.storeAll({"0", checkDelay, "1", "1", "75.5", "bell.wav"});
     QVERIFY(f.loader.loadSettings());
-    QCOMPARE(int(f.live.checkDelaySeconds), seconds);
-    QCOMPARE(int(f.live.songLengthSeconds), 76);
+    QCOMPARE(int(f.inEffect.checkDelaySeconds()), seconds);
+    QCOMPARE(int(f.inEffect.songLengthSeconds()), 76);
     QCOMPARE(f.stored(StoredSettings::CheckDelay), checkDelay);   // the text stays as stored
 }
 
@@ -275,8 +275,8 @@ void SettingsStartupTest::unusableStoreRunsOnBuiltInDefaults()
     QVERIFY(!f.loader.recoverWithDefaults());
 
     QCOMPARE(f.startup.state(), 0);
-    QCOMPARE(f.live.checkDelaySeconds, qint16(60));
-    QCOMPARE(f.live.songLengthSeconds, qint16(60));
+    QCOMPARE(f.inEffect.checkDelaySeconds(), qint16(60));
+    QCOMPARE(f.inEffect.songLengthSeconds(), qint16(60));
     QCOMPARE(f.options.playSongState(), 1);
     QCOMPARE(f.options.showPopupState(), 1);
     QCOMPARE(f.options.songTitleText(), QString("frostwick.wma"));
@@ -296,7 +296,7 @@ void SettingsStartupTest::unusableStoreRunsOnBuiltInDefaults()
     // Edits still work for this run, even though they cannot be kept.
     f.options.setCheckDelayText("20");
     QVERIFY(f.options.accept());
-    QCOMPARE(f.live.checkDelaySeconds, qint16(20));
+    QCOMPARE(f.inEffect.checkDelaySeconds(), qint16(20));
 }
 
 // QSettings can still rewrite a file it could not fully parse, so the reset
@@ -307,7 +307,7 @@ void SettingsStartupTest::invalidSettingsFileIsReplacedByDefaults()
     writeFile(f.settingsFile(), "[General\nStartup=1\n\x01\x02\xff\n[[\nCheckDelay=30\n");
     f.startUp();
     QCOMPARE(f.storedAll(), SettingsFixture::defaults());
-    QCOMPARE(f.live.checkDelaySeconds, qint16(60));
+    QCOMPARE(f.inEffect.checkDelaySeconds(), qint16(60));
     QVERIFY(f.messages.shown.empty());
 }
 

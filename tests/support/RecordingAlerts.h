@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/AlertPorts.h"
+#include "monitor/CheckSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -73,13 +74,19 @@ public:
     std::function<void(int pause)> during;
 };
 
-class FakeAlertOptions final : public AlertOptions {
+// The box states are as the options hold them: only 1 is checked, and a
+// dimmed 2 counts as not checked.
+class FakeCheckSettings final : public CheckSettings {
 public:
-    int playSongState() override { return playSong; }
-    int showPopupState() override { return showPopup; }
-    QString songTitleText() override { return songTitle; }
+    qint16 checkDelaySeconds() const override { return delaySeconds; }
+    qint16 songLengthSeconds() const override { return lengthSeconds; }
+    bool playSong() const override { return playSongState == 1; }
+    bool showPopup() const override { return showPopupState == 1; }
+    QString songFileName() const override { return songTitle; }
 
-    int playSong = 1;
-    int showPopup = 1;
+    qint16 delaySeconds = 0;
+    qint16 lengthSeconds = 0;
+    int playSongState = 1;
+    int showPopupState = 1;
     QString songTitle = QStringLiteral("frostwick.wma");
 };

@@ -11,22 +11,22 @@ class QLineEdit;
 class QPushButton;
 
 // The options window. It presents an OptionsModel and forwards the user's
-// edits to it at once, so the form always holds what the fields show. A
+// edits to it at once, so the draft always holds what the fields show. A
 // plain window rather than a dialog: there is no default and no cancel
 // button, so neither Enter nor Esc presses Close.
 //
-// The window lives as long as its form; the form's "destroyed" state is the
-// window hidden with empty fields, and showOptions() loads the form anew.
+// The window lives as long as its draft; the draft's "destroyed" state is the
+// window hidden with empty fields, and showOptions() loads the draft anew.
 class OptionsDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit OptionsDialog(OptionsModel &form, QWidget *parent = nullptr);
+    explicit OptionsDialog(OptionsModel &draft, QWidget *parent = nullptr);
 
     // The main window's Options command: shows the window without blocking.
     void showOptions();
 
 protected:
-    // The close box destroys the form: edits not accepted with Close are lost.
+    // The close box destroys the draft: edits not accepted with Close are lost.
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -34,11 +34,11 @@ private:
     void setUpLook();
     void placeControls();
     void setUpKeyboardOrder();
-    void connectToForm();
+    void connectToDraft();
     void showFields();
     void followShown(bool shown);
 
-    OptionsModel &form;
+    OptionsModel &draft;
     QGroupBox *alertFrame = nullptr;
     QGroupBox *programFrame = nullptr;
     QGroupBox *musicFrame = nullptr;

@@ -1,8 +1,8 @@
-#include "settings/OptionsDialog.h"
+#include "optionswindow/OptionsDialog.h"
 
 #include "ui/ProgramIcon.h"
 #include "ui/Twips.h"
-#include "ui/CheckBoxState.h"
+#include "settings/CheckBoxState.h"
 #include "ui/Dpi.h"
 #include "ui/FitText.h"
 #include "settings/OptionsModel.h"
@@ -133,7 +133,7 @@ void setTextColour(QWidget *widget, QColor colour)
 void setTextIfDifferent(QLineEdit *edit, const QString &text)
 {
     // Setting the same text again would move the cursor while the user types.
-    // The form's own values are not edits to hand back to it.
+    // The draft's own values are not edits to hand back to it.
     if (edit->text() != text) {
         const QSignalBlocker quiet(edit);
         edit->setText(text);
@@ -152,10 +152,10 @@ QAccessibleInterface *accessibleOptionsWindow(const QString &className, QObject 
 
 } // namespace
 
-OptionsDialog::OptionsDialog(OptionsModel &form, QWidget *parent)
+OptionsDialog::OptionsDialog(OptionsModel &draft, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      form(form)
+      draft(draft)
 {
     [[maybe_unused]] static const bool readAsDialog = [] {
         QAccessible::installFactory(accessibleOptionsWindow);
@@ -167,7 +167,7 @@ OptionsDialog::OptionsDialog(OptionsModel &form, QWidget *parent)
     setUpLook();
     placeControls();
     setUpKeyboardOrder();
-    connectToForm();
+    connectToDraft();
     showFields();
 }
 
@@ -284,28 +284,28 @@ void OptionsDialog::setUpKeyboardOrder()
         widget->setFocusPolicy(Qt::NoFocus);
 }
 
-void OptionsDialog::connectToForm()
+void OptionsDialog::connectToDraft()
 {
-    connect(&form, &OptionsModel::fieldsChanged, this, &OptionsDialog::showFields);
-    connect(&form, &OptionsModel::shownChanged, this, &OptionsDialog::followShown);
+    connect(&draft, &OptionsModel::fieldsChanged, this, &OptionsDialog::showFields);
+    connect(&draft, &OptionsModel::shownChanged, this, &OptionsDialog::followShown);
 
-    // Every change that does not come from the form: typed, or set by an
+    // Every change that does not come from the draft: typed, or set by an
     // assistive tool through the accessibility interface.
-    connect(checkDelayEdit, &QLineEdit::textChanged, &form, &OptionsModel::setCheckDelayText);
-    connect(songTitleEdit, &QLineEdit::textChanged, &form, &OptionsModel::setSongTitleText);
-    connect(songLengthEdit, &QLineEdit::textChanged, &form, &OptionsModel::setSongLengthText);
+    connect(checkDelayEdit, &QLineEdit::textChanged, &draft, &OptionsModel::setCheckDelayText);
+    connect(songTitleEdit, &QLineEdit::textChanged, &draft, &OptionsModel::setSongTitleText);
+    connect(songLengthEdit, &QLineEdit::textChanged, &draft, &OptionsModel::setSongLengthText);
     // A click, the space bar, or a screen reader's toggle action (which
     // changes a box without a click); showFields() changes them quietly.
     connect(playSongBox, &QCheckBox::stateChanged, this,
-            [this] { form.setPlaySongState(fromQtCheckState(playSongBox->checkState())); });
+            [this] { draft.setPlaySongState(fromQtCheckState(playSongBox->checkState())); });
     connect(showPopupBox, &QCheckBox::stateChanged, this,
-            [this] { form.setShowPopupState(fromQtCheckState(showPopupBox->checkState())); });
-    connect(acceptButton, &QPushButton::clicked, &form, &OptionsModel::accept);
+            [this] { draft.setShowPopupState(fromQtCheckState(showPopupBox->checkState())); });
+    connect(acceptButton, &QPushButton::clicked, &draft, &OptionsModel::accept);
 }
 
 void OptionsDialog::showFields()
 {
-    const OptionsFields &fields = form.fields();
+    const OptionsFields &fields = draft.fields();
     setWindowTitle(fields.caption.isEmpty() ? OptionsModel::captionText() : fields.caption);
     setTextIfDifferent(checkDelayEdit, fields.checkDelayText);
     setTextIfDifferent(songTitleEdit, fields.songTitleText);
@@ -318,7 +318,7 @@ void OptionsDialog::showFields()
 
 void OptionsDialog::showOptions()
 {
-    form.show();
+    draft.show();
 }
 
 void OptionsDialog::followShown(bool shown)
@@ -337,6 +337,6 @@ void OptionsDialog::followShown(bool shown)
 
 void OptionsDialog::closeEvent(QCloseEvent *event)
 {
-    form.destroy();
+    draft.destroy();
     event->accept();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/CheckState.h"
+#include "settings/CheckState.h"
 
 #include <Qt>
 
