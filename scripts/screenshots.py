@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.join(source_dir, "tests", "looks"))
 
 from desktop_required import atspi_helper  # noqa: E402
 import display_servers  # noqa: E402
+import desktop  # noqa: E402
 
 at = atspi_helper()
 
@@ -63,11 +64,11 @@ def screen():
     # window fits on it as a 1x one does.
     width, height = 1280 * scale, 1024 * scale
     if display == "x11":
-        with display_servers.xvfb(96, width, height) as env:
-            yield X11(dict(env, QT_SCALE_FACTOR=str(scale)))
+        with desktop.session("x", screen="%dx%dx24" % (width, height), dpi=96) as env:
+            yield X11(dict(env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale)))
     elif display == "x11-dpi":
-        with display_servers.xvfb(96 * scale, width, height) as env:
-            yield X11(env)
+        with desktop.session("x", screen="%dx%dx24" % (width, height), dpi=96 * scale) as env:
+            yield X11(dict(env, QT_QPA_PLATFORM="xcb"))
     else:
         with display_servers.weston(scale=scale, width=width, height=height) as server:
             yield Wayland(server)

@@ -32,6 +32,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 from desktop_required import atspi_helper, component_missing
+from desktop import xembed_tray
 
 at = atspi_helper()
 
@@ -185,7 +186,7 @@ def start_program(work, desktop, program):
 
 def openbox_with_trayer(work, desktop, program):
     start_window_manager(desktop, ["openbox", "--sm-disable"])
-    desktop.start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"])
+    desktop.start(xembed_tray())
     # With no icon yet its panel may be too narrow to be viewable.
     at.wait_for(lambda: output(["xdotool", "search", "--all", "--name", "^panel$"]), timeout=15,
                 what="trayer to come up")

@@ -52,18 +52,11 @@ void BalloonFreedesktopTest::initTestCase()
     QVERIFY(!busNameOwned(WatcherName));
     QVERIFY(!busNameOwned(NotificationsName));
 
-    const QString config = dunstConfig(dir.path(), "no");
-    QVERIFY(!config.isEmpty());
-    QVERIFY(dunst.start(QStringLiteral("dunst"), {"-config", config}));
-    FROSTWICK_REQUIRE_COMPONENT(comesUp(NotificationsName),
-                                QStringLiteral("the notification daemon (dunst) did not come up on the session bus in 15 s"));
+    const QString daemonDown = startNotificationDaemon(dunst, dir.path(), "no");
+    FROSTWICK_REQUIRE_COMPONENT(daemonDown.isEmpty(), daemonDown);
 
-    QVERIFY(watcher.start(QStringLiteral("status-notifier-watcher"), {}));
-    FROSTWICK_REQUIRE_COMPONENT(comesUp(WatcherName),
-                                QStringLiteral("the StatusNotifier watcher did not come up on the session bus in 15 s"));
-    QVERIFY(host.start(QStringLiteral("gtk-sni-tray-standalone"), {"--top", "--end"}));
-    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor(hostRegistered, 20000),
-                                QStringLiteral("the tray host (gtk-sni-tray-standalone) did not register in 20 s"));
+    const QString trayDown = startStatusNotifierTray(watcher, host);
+    FROSTWICK_REQUIRE_COMPONENT(trayDown.isEmpty(), trayDown);
 }
 
 void BalloonFreedesktopTest::balloonReachesNotificationDaemon()

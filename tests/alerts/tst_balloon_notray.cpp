@@ -46,9 +46,8 @@ void BalloonNoTrayTest::initTestCase()
     FROSTWICK_REQUIRE_COMPONENT(busAnswers(), noBusReason());
     QVERIFY(!busNameOwned(WatcherName));
     QVERIFY(!busNameOwned(NotificationsName));
-    QVERIFY(dunst.start(QStringLiteral("dunst"), {"-config", dunstConfig(dir.path(), "full")}));
-    FROSTWICK_REQUIRE_COMPONENT(comesUp(NotificationsName),
-                                QStringLiteral("the notification daemon (dunst) did not come up on the session bus in 15 s"));
+    const QString daemonDown = startNotificationDaemon(dunst, dir.path(), "full");
+    FROSTWICK_REQUIRE_COMPONENT(daemonDown.isEmpty(), daemonDown);
 }
 
 void BalloonNoTrayTest::balloonGoesToTheNotificationService_data()
@@ -128,8 +127,7 @@ void BalloonNoTrayTest::trayStartingLaterTakesTheIconAndHidesTheWindow()
     tray.sendToTray();
     QTRY_VERIFY(window.isMinimized());
 
-    QVERIFY(trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel",
-                                                     "--width", "100", "--height", "24"}));
+    QVERIFY(startXEmbedTray(trayer));
 
     QTRY_COMPARE_WITH_TIMEOUT(appeared.count(), 1, 15000);
     QVERIFY(area.trayIcon());

@@ -222,17 +222,13 @@ void StartupTrayTest::addHosts()
 bool StartupTrayTest::startHost(Host host)
 {
     if (host == Host::XEmbed) {
-        return trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel",
-                                                       "--width", "100", "--height", "24"})
+        return startXEmbedTray(trayer)
             && QTest::qWaitFor([] { return !commandOutput(QStringLiteral("xdotool"),
                                                           {"search", "--all", "--onlyvisible", "--name", "^panel$"})
                                                  .isEmpty(); },
                                15000);
     }
-    return watcher.start(QStringLiteral("status-notifier-watcher"), {})
-        && QTest::qWaitFor([] { return busNameOwned(WatcherName); }, 15000)
-        && sniHost.start(QStringLiteral("gtk-sni-tray-standalone"), {"--top", "--end"})
-        && QTest::qWaitFor(hostRegistered, 20000);
+    return startStatusNotifierTray(watcher, sniHost).isEmpty();
 }
 
 void StartupTrayTest::cleanup()

@@ -4,6 +4,7 @@
 #include "AlertFakes.h"
 #include "DesktopProcess.h"
 #include "DesktopTestMain.h"
+#include "FreedesktopSession.h"
 #include "MainWindowStandIn.h"
 
 #include "alerts/Tray.h"
@@ -109,9 +110,7 @@ void TrayDesktopTest::initTestCase()
                                     && DesktopProcess::installed(QStringLiteral("xdotool")),
                                 QStringLiteral("no tray host: needs trayer and xdotool (scripts/install-deps --test)"));
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
-    QVERIFY(trayer.start(QStringLiteral("trayer"),
-                         {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
-                          QString::number(TrayerWidth), "--height", QString::number(TrayerHeight)}));
+    QVERIFY(FreedesktopSession::startXEmbedTray(trayer, TrayerWidth, TrayerHeight));
     FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000),
                                 QStringLiteral("the tray host (trayer) did not come up on the display in 15 s"));
 }

@@ -74,15 +74,10 @@ void TrayStatusNotifierTest::initTestCase()
     QVERIFY(!busNameOwned(WatcherName));
     QVERIFY(!busNameOwned(NotificationsName));
 
-    QVERIFY(dunst.start(QStringLiteral("dunst"), {"-config", dunstConfig(dir.path(), "full")}));
-    FROSTWICK_REQUIRE_COMPONENT(comesUp(NotificationsName),
-                                QStringLiteral("the notification daemon (dunst) did not come up on the session bus in 15 s"));
-    QVERIFY(watcher.start(QStringLiteral("status-notifier-watcher"), {}));
-    FROSTWICK_REQUIRE_COMPONENT(comesUp(WatcherName),
-                                QStringLiteral("the StatusNotifier watcher did not come up on the session bus in 15 s"));
-    QVERIFY(host.start(QStringLiteral("gtk-sni-tray-standalone"), {"--top", "--end"}));
-    FROSTWICK_REQUIRE_COMPONENT(QTest::qWaitFor(hostRegistered, 20000),
-                                QStringLiteral("the tray host (gtk-sni-tray-standalone) did not register in 20 s"));
+    const QString daemonDown = startNotificationDaemon(dunst, dir.path(), "full");
+    FROSTWICK_REQUIRE_COMPONENT(daemonDown.isEmpty(), daemonDown);
+    const QString trayDown = startStatusNotifierTray(watcher, host);
+    FROSTWICK_REQUIRE_COMPONENT(trayDown.isEmpty(), trayDown);
     // Made only now: Qt settles the icon's route as it makes the first one.
     parts = std::make_unique<Parts>();
 }

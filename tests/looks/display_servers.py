@@ -1,14 +1,14 @@
-"""Display servers of a test's own, each bounded in time and stopped by its
-pid: weston's headless backend (a Wayland compositor with no screen, drawing
-with pixman so that it can take screenshots), and an X server at a chosen
-dpi. Also usable as a command that runs another inside one of them:
+"""A Wayland display server of a test's own, bounded in time and stopped by
+its pid: weston's headless backend (a Wayland compositor with no screen,
+drawing with pixman so that it can take screenshots). X servers, at any dpi,
+come from the desktop harness (tests/support/desktop-session). Also usable as
+a command that runs another inside weston:
 
     display_servers.py weston [--scale N] -- COMMAND...
-    display_servers.py xvfb --dpi N -- COMMAND...
 
 The command gets WAYLAND_DISPLAY and QT_QPA_PLATFORM=wayland (and no
-DISPLAY), or DISPLAY and QT_QPA_PLATFORM=xcb. A server that is missing or
-does not come up skips with exit 77, or under CI=true fails."""
+DISPLAY). A server that is missing or does not come up skips with exit 77,
+or under CI=true fails."""
 
 import contextlib
 import os
@@ -111,34 +111,6 @@ def weston(scale=1, width=1280, height=1024):
         shutil.rmtree(runtime, ignore_errors=True)
 
 
-@contextlib.contextmanager
-def xvfb(dpi, width=1280, height=1024):
-    """An X server reporting `dpi` dots per inch, with Xft.dpi set to match,
-    as a desktop set for a HiDPI screen does."""
-    for program in ("Xvfb", "xrdb"):
-        if not shutil.which(program):
-            component_missing("%s is not installed (scripts/install-deps --test)" % program)
-    read_end, write_end = os.pipe()
-    command = ["timeout", "-s", "KILL", str(SERVER_LIFETIME), "Xvfb", "-displayfd", str(write_end), "-nolisten",
-               "tcp", "-noreset", "-dpi", str(dpi), "-screen", "0", "%dx%dx24" % (width, height)]
-    process = subprocess.Popen(command, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    try:
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            component_missing("Xvfb at %d dpi did not start" % dpi)
-        env = dict(os.environ, DISPLAY=":" + number.decode(), QT_QPA_PLATFORM="xcb")
-        env.pop("WAYLAND_DISPLAY", None)
-        subprocess.run(["xrdb", "-merge", "-nocpp"], input="Xft.dpi: %d\n" % dpi, text=True, env=env,
-                       timeout=10, check=True)
-        yield env
-    finally:
-        stop(process)
-
-
 def main(argv):
     if "--" not in argv:
         print(__doc__, file=sys.stderr)
@@ -150,9 +122,6 @@ def main(argv):
     if kind == "weston":
         with weston(scale=int(values.get("--scale", 1))) as server:
             return subprocess.call(command, env=server.environment)
-    if kind == "xvfb":
-        with xvfb(int(values.get("--dpi", 96))) as env:
-            return subprocess.call(command, env=env)
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -27,6 +27,7 @@ sys.path.insert(0, here)
 
 from desktop_required import atspi_helper, component_missing  # noqa: E402
 import display_servers  # noqa: E402
+from desktop import bus_name_owned, start_notification_daemon, start_status_notifier_tray  # noqa: E402
 
 at = atspi_helper()
 import pyatspi  # noqa: E402
@@ -50,19 +51,6 @@ def stop_with_parent():
 
 def output(command, **kwargs):
     return subprocess.run(command, capture_output=True, text=True, timeout=15, **kwargs).stdout
-
-
-def bus_name_owned(name):
-    return "boolean true" in output(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                                     "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                                     "string:" + name])
-
-
-def host_registered():
-    return "boolean true" in output(["dbus-send", "--session", "--print-reply",
-                                     "--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                                     "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierWatcher",
-                                     "string:IsStatusNotifierHostRegistered"])
 
 
 def connection_pid(name):
@@ -117,30 +105,12 @@ class Helpers:
         for name in ("org.kde.StatusNotifierWatcher", "org.freedesktop.Notifications"):
             if bus_name_owned(name):
                 raise AssertionError("%s is already on the session bus: not this test's own" % name)
-        config = os.path.join(self.folder, "dunstrc")
-        with open(config, "w") as f:
-            f.write("[global]\n    markup = no\n    history_length = 20\n    sticky_history = yes\n"
-                    "[urgency_low]\n    timeout = 0\n[urgency_normal]\n    timeout = 0\n")
-        self.start(["dunst", "-config", config])
-        if not wait(lambda: bus_name_owned("org.freedesktop.Notifications"), 15):
-            component_missing("the notification daemon (dunst) did not come up on the session bus in 15 s")
-        self.start(["status-notifier-watcher"])
-        if not wait(lambda: bus_name_owned("org.kde.StatusNotifierWatcher"), 15):
-            component_missing("the StatusNotifier watcher did not come up on the session bus in 15 s")
-        self.start(["gtk-sni-tray-standalone", "--top", "--end"])
-        if not wait(host_registered, 20):
-            component_missing("the tray host (gtk-sni-tray-standalone) did not register in 20 s")
+        start_notification_daemon(self.start, self.folder)
+        start_status_notifier_tray(self.start)
 
     def stop(self):
         for process in reversed(self.processes):
             display_servers.stop(process)
-
-
-def wait(predicate, seconds):
-    try:
-        return at.wait_for(predicate, timeout=seconds, what="")
-    except at.NotFound:
-        return None
 
 
 def assert_wayland_client(pid):

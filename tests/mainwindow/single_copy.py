@@ -23,6 +23,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 from desktop_required import atspi_helper, component_missing
+import desktop
 
 at = atspi_helper()
 import pyatspi  # noqa: E402,F401  (present once the helper loaded)
@@ -134,9 +135,7 @@ def run(work, copies):
     with at.step("hidden in the notification area, it is shown by a second start"):
         if shutil.which("trayer") is None:
             component_missing("no tray host: needs trayer (scripts/install-deps --test)")
-        trayer = copies.bounded(subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype",
-                                                  "pixel", "--width", "120", "--height", "24"],
-                                                 preexec_fn=at.stop_with_parent))
+        trayer = copies.bounded(subprocess.Popen(desktop.xembed_tray(width=120), preexec_fn=at.stop_with_parent))
         try:
             # The program asks whether there is a notification area at the
             # moment it is sent there; trayer takes a moment to claim it.

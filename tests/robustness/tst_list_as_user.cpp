@@ -14,7 +14,7 @@
 // other users (a 0700 home or mktemp folder). Where the child cannot be made
 // to run unprivileged the test is skipped, and under CI=true fails.
 
-#include "../alerts/ComponentTest.h"
+#include "ComponentTest.h"
 #include "LoopbackHttpServer.h"
 
 #include "mainwindow/WatchList.h"

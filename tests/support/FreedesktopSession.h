@@ -233,4 +233,47 @@ inline QString dunstConfig(const QString &folder, const char *markup)
     return config;
 }
 
+// The tray hosts and the notification daemon, the pieces of the desktop a
+// test starts itself at the moment it is about. The session-wide pieces (X
+// server, session bus, sound server) come from tests/support/desktop-session.
+// Each start below answers why its piece is not up, or an empty text once it
+// is, for FROSTWICK_REQUIRE_COMPONENT.
+
+// dunst on the session bus, with a configuration of the test's own written
+// into `folder` (markup "full" or "no").
+inline QString startNotificationDaemon(DesktopProcess &dunst, const QString &folder, const char *markup)
+{
+    const QString config = dunstConfig(folder, markup);
+    if (config.isEmpty() || !dunst.start(QStringLiteral("dunst"), {"-config", config}))
+        return QStringLiteral("the notification daemon (dunst) did not start");
+    if (!comesUp(NotificationsName))
+        return QStringLiteral("the notification daemon (dunst) did not come up on the session bus in 15 s");
+    return QString();
+}
+
+// A StatusNotifier watcher, then a host (gtk-sni-tray-standalone) registered
+// with it.
+inline QString startStatusNotifierTray(DesktopProcess &watcher, DesktopProcess &host)
+{
+    if (!watcher.start(QStringLiteral("status-notifier-watcher"), {}))
+        return QStringLiteral("the StatusNotifier watcher did not start");
+    if (!comesUp(WatcherName))
+        return QStringLiteral("the StatusNotifier watcher did not come up on the session bus in 15 s");
+    if (!host.start(QStringLiteral("gtk-sni-tray-standalone"), {"--top", "--end"}))
+        return QStringLiteral("the tray host (gtk-sni-tray-standalone) did not start");
+    if (!QTest::qWaitFor(hostRegistered, 20000))
+        return QStringLiteral("the tray host (gtk-sni-tray-standalone) did not register in 20 s");
+    return QString();
+}
+
+// trayer, an XEmbed tray at the top right of the X display. Only started:
+// what a test waits for (the tray selection, the panel's window, the icon
+// arriving) is what it is about.
+inline bool startXEmbedTray(DesktopProcess &trayer, int width = 100, int height = 24)
+{
+    return trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                                   "--width", QString::number(width), "--height",
+                                                   QString::number(height)});
+}
+
 } // namespace FreedesktopSession
