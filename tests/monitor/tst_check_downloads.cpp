@@ -14,7 +14,7 @@
 #include "monitor/PageOutageWatch.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
-#include "platform/CurlPageSource.h"
+#include "platform/NetworkPageSource.h"
 #include "platform/ThreadedPageSource.h"
 
 #include <QGuiApplication>
@@ -158,7 +158,7 @@ void TestCheckDownloads::outageThenRecovery()
     QVERIFY(server->isListening());
     const quint16 port = server->port();
     server->setResponse(Path, LoopbackResponse::page(good));
-    Rig rig({Lincoln.name, Riverton.name}, server->url(Path), std::make_unique<CurlPageSource>(testLimits()));
+    Rig rig({Lincoln.name, Riverton.name}, server->url(Path), std::make_unique<NetworkPageSource>(testLimits()));
 
     QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln) + news(Riverton));
     QCOMPARE(rig.journal.calls.count(QStringLiteral("StartSong")), 1);
@@ -217,7 +217,7 @@ void TestCheckDownloads::notTheClosingsPage()
     QVERIFY(server.isListening());
     const LoopbackResponse good = LoopbackResponse::page(pageOf({Lincoln, Riverton})).withValidators("\"v1\"");
     server.setResponse(Path, good);
-    Rig rig({Lincoln.name, Riverton.name}, server.url(Path), std::make_unique<CurlPageSource>(testLimits()));
+    Rig rig({Lincoln.name, Riverton.name}, server.url(Path), std::make_unique<NetworkPageSource>(testLimits()));
     QSignalSpy names(&rig.cycle, &CheckCycle::pageSchoolNamesRead);
 
     QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln) + news(Riverton));
@@ -254,7 +254,7 @@ void TestCheckDownloads::blindForHalfAnHourThenBack()
     LoopbackHttpServer server(std::chrono::seconds(60));
     QVERIFY(server.isListening());
     server.setResponse(Path, LoopbackResponse::page(pageOf({Lincoln})));
-    Rig rig({Lincoln.name}, server.url(Path), std::make_unique<CurlPageSource>(testLimits()));
+    Rig rig({Lincoln.name}, server.url(Path), std::make_unique<NetworkPageSource>(testLimits()));
     QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln));
     rig.journal.calls.clear();
     rig.tray.balloons.clear();
@@ -305,15 +305,15 @@ void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck()
     const QString address = blackHole ? server.url(Path) : nobody.url(Path);
 
     const QStringList six{"School One", "School Two", "School Three", "School Four", "School Five", "School Six"};
-    auto counting = std::make_unique<CurlPageSource>(testLimits());
-    CurlPageSource &curl = *counting;
+    auto counting = std::make_unique<NetworkPageSource>(testLimits());
+    NetworkPageSource &network = *counting;
     Rig rig(six, address, std::move(counting));
 
     QStringList red{Checking};
     for (const QString &school : six)
         red.append(noInfo(school));
     QCOMPARE(rig.checkOnce(), red);
-    QCOMPARE(curl.lastFailure(), blackHole ? DownloadFailure::TimedOut : DownloadFailure::CannotConnect);
+    QCOMPARE(network.lastFailure(), blackHole ? DownloadFailure::TimedOut : DownloadFailure::CannotConnect);
     if (blackHole)
         QCOMPARE(server.requestsReceived(), 1);
 
@@ -358,7 +358,7 @@ void TestCheckDownloads::validators()
     LoopbackHttpServer server(std::chrono::seconds(60));
     QVERIFY(server.isListening());
     server.setResponse(Path, unchanged);
-    Rig rig({Lincoln.name, Riverton.name}, server.url(Path), std::make_unique<CurlPageSource>(testLimits()));
+    Rig rig({Lincoln.name, Riverton.name}, server.url(Path), std::make_unique<NetworkPageSource>(testLimits()));
 
     QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln) + news(Riverton));
     QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), noNews(Riverton.name)}));
@@ -385,12 +385,12 @@ void TestCheckDownloads::validators()
     // page: the school is red and what it was told stands.
     server.setResponse(Path, LoopbackResponse::error(304, {}));
     StatusTables fresh;
-    CurlPageSource curl(testLimits());
-    SchoolFetcher unprepared(fresh, curl, server.url(Path));
+    NetworkPageSource network(testLimits());
+    SchoolFetcher unprepared(fresh, network, server.url(Path));
     unprepared.beginCheck();
     unprepared.fetchSchool(Lincoln.name);
     QVERIFY(unprepared.downloadFailed(Lincoln.name));
-    QCOMPARE(curl.lastFailure(), DownloadFailure::HttpStatus);
+    QCOMPARE(network.lastFailure(), DownloadFailure::HttpStatus);
     QVERIFY(!server.requestHeads().constLast().contains("If-"));
 }
 
@@ -404,7 +404,7 @@ void TestCheckDownloads::userInterfaceThreadRunsDuringDownload()
     LoopbackResponse slow = LoopbackResponse::page(pageOf({Lincoln})).with(LoopbackResponse::Fault::Drip);
     slow.dripIntervalMs = 3;   // a second or so for the page
     server.setResponse(Path, slow);
-    ThreadedPageSource pages(std::make_unique<CurlPageSource>(testLimits(true)));
+    ThreadedPageSource pages(std::make_unique<NetworkPageSource>(testLimits(true)));
 
     struct KeyWindow : QWindow {
         void keyPressEvent(QKeyEvent *e) override { keys += e->text(); }
@@ -432,7 +432,7 @@ void TestCheckDownloads::userInterfaceThreadRunsDuringDownload()
     });
     timer.start();
     downloading = true;
-    const PageBody body = pages.OpenBody(server.url(Path));
+    const PageBody body = pages.download(server.url(Path));
     downloading = false;
     QVERIFY(body.ok);
     QCOMPARE(body.bytes, pageOf({Lincoln}));
@@ -451,7 +451,7 @@ void TestCheckDownloads::checksDueDuringDownloadWaitForIt()
     slow.dripIntervalMs = 2;
     server.setResponse(Path, slow);
     Rig rig({Lincoln.name}, server.url(Path),
-            std::make_unique<ThreadedPageSource>(std::make_unique<CurlPageSource>(testLimits(true))));
+            std::make_unique<ThreadedPageSource>(std::make_unique<NetworkPageSource>(testLimits(true))));
     rig.settings.checkDelaySeconds = 2;
     rig.tray.inTrayNow = false;
 
