@@ -1,5 +1,7 @@
 #include "platform/NetworkPageSource.h"
 
+#include "platform/BodyInflater.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -114,7 +116,7 @@ QNetworkProxy proxyFor(const QUrl &address)
 } // namespace
 
 // Why the source itself ended a transfer.
-enum class Stopped { No, TimedOut, ConnectTimedOut, TooLarge, BadStatus };
+enum class Stopped { No, TimedOut, ConnectTimedOut, TooLarge, BadStatus, Broken };
 
 struct NetworkPageSource::Exchange {
     QUrl url;
@@ -194,12 +196,15 @@ void NetworkPageSource::fetch(Exchange &x)
         request.setRawHeader("If-None-Match", x.asked.etag);
     if (!x.asked.lastModified.isEmpty())
         request.setRawHeader("If-Modified-Since", x.asked.lastModified);
-    request.setDecompressedSafetyCheckThreshold(limitsInUse.maxBodyBytes);
+    // Asked for by name, so Qt Network leaves the decoding to us (see
+    // BodyInflater).
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
 
     std::unique_ptr<QNetworkReply> reply(managerForThisThread().get(request));
     reply->setReadBufferSize(ReadBufferBytes);
     QNetworkReply *r = reply.get();
     QEventLoop loop;
+    std::unique_ptr<BodyInflater> inflater;   // made when the answer's headers say how its body comes
     const auto stop = [&](Stopped why) {
         if (x.stopped == Stopped::No)
             x.stopped = why;
@@ -260,18 +265,18 @@ void NetworkPageSource::fetch(Exchange &x)
         bytesThisWindow += chunk.size();
         if (!x.bodyWanted())
             return;   // a redirect's own body; read so the connection stays usable
-        if (qint64(x.body.size()) + chunk.size() > limitsInUse.maxBodyBytes) {
+        if (!inflater)
+            inflater = std::make_unique<BodyInflater>(BodyInflater::encodingOf(r->rawHeader("Content-Encoding")));
+        switch (inflater->feed(chunk, x.body, limitsInUse.maxBodyBytes)) {
+        case BodyInflater::Result::Ok:
+            break;
+        case BodyInflater::Result::TooLarge:
             stop(Stopped::TooLarge);
-            return;
+            break;
+        case BodyInflater::Result::Broken:
+            stop(Stopped::Broken);
+            break;
         }
-        const qsizetype needed = x.body.size() + chunk.size();
-        if (needed > x.body.capacity()) {
-            // Grow geometrically, but never past the cap: the buffer of a page
-            // at the limit is the limit, not the next power of two above it.
-            x.body.reserve(qsizetype(std::min<qint64>(limitsInUse.maxBodyBytes,
-                                                      std::max<qint64>(needed, 2 * qint64(x.body.capacity())))));
-        }
-        x.body.append(chunk);
     };
     QObject::connect(r, &QNetworkReply::readyRead, r, takeBody);
     QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -283,12 +288,8 @@ void NetworkPageSource::fetch(Exchange &x)
         takeBody();
 
     x.error = r->error();
-    // Qt Network's own guard against a compressed bomb, set to our cap so
-    // that what it refuses is what we would: a body decoded past the cap.
-    // Its error has no code of its own; the message names the setting.
-    if (x.stopped == Stopped::No && x.error != QNetworkReply::NoError
-        && r->errorString().contains(QLatin1String("decompressedSafetyCheckThreshold")))
-        x.stopped = Stopped::TooLarge;
+    if (x.stopped == Stopped::No && x.error == QNetworkReply::NoError && inflater && !inflater->complete())
+        x.stopped = Stopped::Broken;   // a compressed body cut short
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     x.status = status.isValid() ? status.toInt() : 0;
     x.contentType = r->rawHeader("Content-Type");
@@ -318,6 +319,8 @@ PageBody NetworkPageSource::download(const QString &address, const PageValidator
             return fail(DownloadFailure::TooLarge, x.url);
         case Stopped::BadStatus:
             return fail(DownloadFailure::HttpStatus, x.url);
+        case Stopped::Broken:
+            return fail(DownloadFailure::BrokenTransfer, x.url);
         case Stopped::TimedOut:
             return fail(DownloadFailure::TimedOut, x.url);
         case Stopped::ConnectTimedOut:
