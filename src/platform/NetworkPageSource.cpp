@@ -113,6 +113,19 @@ QNetworkProxy proxyFor(const QUrl &address)
     return QNetworkProxy(QNetworkProxy::NoProxy);
 }
 
+// Through an HTTP proxy, Qt Network reports the proxy's own connection as if
+// it were the server's: no connection, or a name it cannot resolve (the
+// page's name is the proxy's to resolve), is then the proxy's.
+QNetworkReply::NetworkError asProxyError(QNetworkReply::NetworkError error, const QUrl &address)
+{
+    if (error != QNetworkReply::ConnectionRefusedError && error != QNetworkReply::HostNotFoundError)
+        return error;
+    if (proxyFor(address).type() == QNetworkProxy::NoProxy)
+        return error;
+    return error == QNetworkReply::HostNotFoundError ? QNetworkReply::ProxyNotFoundError
+                                                     : QNetworkReply::ProxyConnectionRefusedError;
+}
+
 } // namespace
 
 // Why the source itself ended a transfer.
@@ -184,7 +197,7 @@ void NetworkPageSource::reportProxyTrouble(const QUrl &address, int networkError
     if (proxyTroubleTold.contains(cause))
         return;
     proxyTroubleTold.insert(cause);
-    qWarning("Frostwick: the proxy %s did not fetch the closings page: %s", qPrintable(where), proxyTroubleWords(error));
+    qWarning("The proxy %s did not fetch the closings page: %s", qPrintable(where), proxyTroubleWords(error));
 }
 
 void NetworkPageSource::fetch(Exchange &x)
@@ -242,7 +255,10 @@ void NetworkPageSource::fetch(Exchange &x)
         const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         x.status = status.isValid() ? status.toInt() : 0;
         // An error page is never the page, however much it looks like one;
-        // stop before downloading it.
+        // stop before downloading it. A proxy's 407 is Qt Network's to answer
+        // with the proxy's credentials, or to fail as the proxy's refusal.
+        if (x.status == 407)
+            return;
         if (!x.statusAcceptable() && !isRedirect(x.status) && !x.answersTheValidators()) {
             stop(Stopped::BadStatus);
             return;
@@ -331,6 +347,7 @@ PageBody NetworkPageSource::download(const QString &address, const PageValidator
         case Stopped::No:
             break;
         }
+        x.error = asProxyError(x.error, x.url);
         if (isProxyError(x.error))
             return fail(DownloadFailure::ProxyRefused, x.url, x.error);
         if (x.status != 0 && !x.statusAcceptable() && !isRedirect(x.status) && !x.answersTheValidators())

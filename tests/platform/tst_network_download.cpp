@@ -6,6 +6,8 @@
 #include "platform/HttpText.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +76,8 @@ private slots:
     void fileAddressesServeTheDemoPage();
     void downloadsOfOneSourceShareOneConnection();
     void failedDownloadDoesNotSpoilTheNext();
+    void proxyRefusalsFailAndAreToldOnce_data();
+    void proxyRefusalsFailAndAreToldOnce();
 
     void charsetDecoding_data();
     void charsetDecoding();
@@ -308,6 +312,57 @@ void DownloadTest::failedDownloadDoesNotSpoilTheNext()
     QVERIFY(textOf(source, server->url("/e404")).isEmpty());
     QCOMPARE(textOf(source, server->url("/closings/index.html")), QString::fromLatin1(kPage));
     QCOMPARE(source.lastFailure(), DownloadFailure::None);
+}
+
+void DownloadTest::proxyRefusalsFailAndAreToldOnce_data()
+{
+    QTest::addColumn<QString>("proxy");   // {asking}: the port of a proxy asking for credentials; {down}: of none
+    QTest::addColumn<QString>("told");    // the proxy as the warning names it
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("407, no credentials") << QStringLiteral("http://127.0.0.1:{asking}")
+        << QStringLiteral("127.0.0.1:{asking}") << QStringLiteral("credentials");
+    QTest::newRow("407 to the credentials given") << QStringLiteral("http://reader:s3cret@127.0.0.1:{asking}")
+        << QStringLiteral("127.0.0.1:{asking}") << QStringLiteral("credentials");
+    QTest::newRow("proxy down") << QStringLiteral("http://127.0.0.1:{down}")
+        << QStringLiteral("127.0.0.1:{down}") << QStringLiteral("refused the connection");
+    QTest::newRow("proxy name unknown") << QStringLiteral("http://no-such-proxy.frostwick.test:3128")
+        << QStringLiteral("no-such-proxy.frostwick.test:3128") << QStringLiteral("name cannot be resolved");
+}
+
+void DownloadTest::proxyRefusalsFailAndAreToldOnce()
+{
+    QFETCH(QString, proxy);
+    QFETCH(QString, told);
+    QFETCH(QString, reason);
+
+    // A proxy that refuses everyone; the page's own name resolves nowhere.
+    LoopbackHttpServer asking(30s);
+    LoopbackResponse refusal = LoopbackResponse::error(407, "<html>Sign in to the proxy</html>");
+    refusal.headers.append(std::pair<QByteArray, QByteArray>("Proxy-Authenticate", "Basic realm=\"school\""));
+    const QByteArray page = "http://closings.frostwick.test/closings/index.html";
+    asking.setResponse(page, refusal);
+    LoopbackRefusingPort down;
+    const auto fill = [&](QString text) {
+        return text.replace(QStringLiteral("{asking}"), QString::number(asking.port()))
+            .replace(QStringLiteral("{down}"), QString::number(down.port()));
+    };
+    qputenv("http_proxy", fill(proxy).toUtf8());
+    const auto noProxyAfter = qScopeGuard([] { qunsetenv("http_proxy"); });
+
+    NetworkPageSource source(quickLimits());
+    const QRegularExpression warning(QStringLiteral("^The proxy %1 did not fetch the closings page: .*%2")
+                                         .arg(QRegularExpression::escape(fill(told)), reason));
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    // Once per run and cause: the second refusal is not told again.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("proxy")));
+    for (int i = 0; i < 2; ++i) {
+        const PageBody body = source.download(QString::fromLatin1(page));
+        QVERIFY(!body.ok);
+        QCOMPARE(source.lastFailure(), DownloadFailure::ProxyRefused);
+        QVERIFY(body.proxyRefused);
+        QVERIFY(body.serverUnreachable);
+    }
 }
 
 void DownloadTest::charsetDecoding_data()
