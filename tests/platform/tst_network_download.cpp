@@ -1,6 +1,7 @@
 #include "LoopbackHttpServer.h"
 #include "HttpGzip.h"
 #include "ProcessMemory.h"
+#include "SanitizerQuarantine.h"
 
 #include "platform/NetworkPageSource.h"
 #include "platform/HttpText.h"
