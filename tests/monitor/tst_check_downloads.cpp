@@ -9,6 +9,7 @@
 #include "MonitorTestHelpers.h"
 #include "RecordingAlerts.h"
 #include "RecordingLog.h"
+#include "TestProxy.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/LiveSettings.h"
 #include "monitor/PageOutageWatch.h"
@@ -20,7 +21,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +28,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -309,16 +310,15 @@ void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck()
     LoopbackRefusingPort nobody;
     QString address = blackHole ? server.url(Path) : nobody.url(Path);
     if (throughProxy) {
-        qputenv("http_proxy", nobody.url("/").toUtf8());
         address = QStringLiteral("http://closings.frostwick.test") + QLatin1String(Path);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The proxy 127\\.0\\.0\\.1:")));
     }
-    const auto noProxyAfter = qScopeGuard([] { qunsetenv("http_proxy"); });
 
     const QStringList six{"School One", "School Two", "School Three", "School Four", "School Five", "School Six"};
     auto counting = std::make_unique<NetworkPageSource>(testLimits());
     NetworkPageSource &network = *counting;
     Rig rig(six, address, std::move(counting));
+    const std::optional<TestProxy> through = throughProxy ? std::make_optional<TestProxy>(nobody.url("/")) : std::nullopt;
 
     QStringList red{Checking};
     for (const QString &school : six)

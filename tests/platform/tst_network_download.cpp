@@ -2,14 +2,13 @@
 #include "HttpGzip.h"
 #include "ProcessMemory.h"
 #include "SanitizerQuarantine.h"
+#include "TestProxy.h"
 
 #include "platform/NetworkPageSource.h"
 #include "platform/HttpText.h"
 
 #include <QFile>
-#include <QNetworkProxy>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -359,19 +358,8 @@ void DownloadTest::proxyRefusalsFailAndAreToldOnce()
         return text.replace(QStringLiteral("{asking}"), QString::number(asking.port()))
             .replace(QStringLiteral("{down}"), QString::number(down.port()));
     };
-    qputenv("http_proxy", fill(proxy).toUtf8());
-    const auto noProxyAfter = qScopeGuard([] { qunsetenv("http_proxy"); });
-
     NetworkPageSource source(quickLimits());
-#ifdef Q_OS_WIN
-    // Windows keeps its proxy in Internet Options, not in the environment
-    // (the Wine proxy tests set those); here the refusals are what counts.
-    const QUrl configured(fill(proxy));
-    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, configured.host(),
-                                                     quint16(configured.port()), configured.userName(),
-                                                     configured.password()));
-    const auto systemProxyAfter = qScopeGuard([] { QNetworkProxyFactory::setUseSystemConfiguration(true); });
-#endif
+    const TestProxy through(fill(proxy));
     const QRegularExpression warning(QStringLiteral("^The proxy %1 did not fetch the closings page: .*%2")
                                          .arg(QRegularExpression::escape(fill(told)), reason));
     QTest::ignoreMessage(QtWarningMsg, warning);
