@@ -1,5 +1,5 @@
 // One check of ten watched schools, end to end (the real check cycle over a
-// real libcurl download from a loopback server), against ten downloads of the
+// real download through Qt Network from a loopback server), against ten downloads of the
 // page on one reused connection and ten readings of it, measured alone in the
 // same run. The check reads an unchanged page only once (the fetcher keeps
 // its last reading), so it should come out well below the parts.
@@ -15,10 +15,12 @@
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
 #include "monitor/WatchListView.h"
-#include "platform/CurlPageSource.h"
+#include "platform/NetworkPageSource.h"
 #include "monitor/CheckSettings.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 
 #include <QStringList>
 
@@ -115,7 +117,7 @@ public:
 void CheckOfTenSchools(benchmark::State &state)
 {
     Fixture &f = fixture();
-    CurlPageSource source;
+    NetworkPageSource source;
     StatusTables tables;
     SchoolFetcher fetcher(tables, source, f.address);
     Watched list(f.watched);
@@ -139,10 +141,10 @@ BENCHMARK(CheckOfTenSchools)->Unit(benchmark::kMillisecond);
 void DownloadsAndReadings(benchmark::State &state)
 {
     Fixture &f = fixture();
-    CurlPageSource source;
+    NetworkPageSource source;
     for (auto _ : state) {
         for (const QString &name : f.watched) {
-            const PageBody body = source.OpenBody(f.address);
+            const PageBody body = source.download(f.address);
             auto found = PageReading::fromBody(body.bytes, body.contentType).find(name);
             if (!found) {
                 state.SkipWithError("a reading did not find its school");
@@ -158,10 +160,10 @@ BENCHMARK(DownloadsAndReadings)->Unit(benchmark::kMillisecond);
 void TenDownloads(benchmark::State &state)
 {
     Fixture &f = fixture();
-    CurlPageSource source;
+    NetworkPageSource source;
     for (auto _ : state) {
         for (int i = 0; i < kWatched; ++i) {
-            const PageBody body = source.OpenBody(f.address);
+            const PageBody body = source.download(f.address);
             if (body.bytes.size() != f.pageBytes) {
                 state.SkipWithError("a download failed");
                 return;
@@ -176,8 +178,8 @@ BENCHMARK(TenDownloads)->Unit(benchmark::kMillisecond);
 void TenReadings(benchmark::State &state)
 {
     Fixture &f = fixture();
-    CurlPageSource source;
-    const PageBody body = source.OpenBody(f.address);
+    NetworkPageSource source;
+    const PageBody body = source.download(f.address);
     for (auto _ : state) {
         for (const QString &name : f.watched) {
             auto found = PageReading::fromBody(body.bytes, body.contentType).find(name);
@@ -198,7 +200,7 @@ BENCHMARK(TenReadings)->Unit(benchmark::kMillisecond);
 void UnchangedCheckOfTenSchools(benchmark::State &state)
 {
     Fixture &f = fixture();
-    CurlPageSource source;
+    NetworkPageSource source;
     StatusTables tables;
     SchoolFetcher fetcher(tables, source, f.validatedAddress);
     Watched list(f.watched);
@@ -229,9 +231,9 @@ BENCHMARK(UnchangedCheckOfTenSchools)->Unit(benchmark::kMillisecond);
 void OneDownloadAndReading(benchmark::State &state)
 {
     Fixture &f = fixture();
-    CurlPageSource source;
+    NetworkPageSource source;
     for (auto _ : state) {
-        const PageBody body = source.OpenBody(f.address);
+        const PageBody body = source.download(f.address);
         auto found = PageReading::fromBody(body.bytes, body.contentType).find(f.watched.constLast());
         if (!found) {
             state.SkipWithError("the reading did not find its school");
@@ -244,4 +246,14 @@ BENCHMARK(OneDownloadAndReading)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The download runs a Qt event loop, which needs the application object.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

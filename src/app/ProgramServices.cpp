@@ -5,9 +5,9 @@
 #include "platform/Clock.h"
 #include "platform/Autostart.h"
 #include "platform/EventPump.h"
+#include "platform/NetworkPageSource.h"
 #include "platform/QtTrayIcon.h"
 #include "platform/OnDemandMediaPlayer.h"
-#include "platform/OnDemandPageSource.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/ThreadedPageSource.h"
@@ -24,7 +24,7 @@ ProgramServices ProgramServices::real(ProgramServices s)
     if (!s.pump)
         s.pump = std::make_unique<QtEventPump>();
     if (!s.pages)
-        s.pages = std::make_unique<ThreadedPageSource>(std::make_unique<OnDemandPageSource>());
+        s.pages = std::make_unique<ThreadedPageSource>(std::make_unique<NetworkPageSource>());
     if (!s.trayIcon)
         s.trayIcon = std::make_unique<QtTrayIcon>(ProgramIcon::icon());
     if (!s.player)

@@ -8,6 +8,7 @@ struct CheckDownloads {
         None,
         NoAnswer,      // no connection, time-out, error status, a body the limits refuse
         NotThePage,    // an answer without the closings page's anchor line
+        ProxyRefused,  // the proxy could not be reached or would not fetch the page
     };
 
     int made = 0;     // downloads asked for, those failed at once after a dead server included

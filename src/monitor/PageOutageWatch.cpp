@@ -10,8 +10,11 @@ QString PageOutageWatch::backText() { return QStringLiteral("The checks read the
 
 QString PageOutageWatch::outageText(CheckDownloads::Trouble trouble)
 {
-    const QString reason = trouble == CheckDownloads::Trouble::NotThePage ? QStringLiteral("not the closings page")
-                                                                          : QStringLiteral("no answer");
+    QString reason = QStringLiteral("no answer");
+    if (trouble == CheckDownloads::Trouble::NotThePage)
+        reason = QStringLiteral("not the closings page");
+    else if (trouble == CheckDownloads::Trouble::ProxyRefused)
+        reason = QStringLiteral("the proxy refused");
     return QStringLiteral("Reason: ") + reason + QLatin1Char('.');
 }
 

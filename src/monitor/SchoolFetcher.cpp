@@ -30,14 +30,14 @@ const PageReading *SchoolFetcher::download()
 {
     using Trouble = CheckDownloads::Trouble;
     if (serverDead)
-        return failure(Trouble::NoAnswer);
+        return failure(deadTrouble);
     // Validators only go with a reading to fall back on: a 304 stands for it.
     const PageReading *held = readings.lastReading();
-    const PageBody body = held && !validators.isEmpty() ? source.OpenBodyIfChanged(pageAddress, validators)
-                                                         : source.OpenBody(pageAddress);
+    const PageBody body = source.download(pageAddress, held ? validators : PageValidators());
     if (!body.ok) {
         serverDead = body.serverUnreachable;
-        return failure(Trouble::NoAnswer);
+        deadTrouble = body.proxyRefused ? Trouble::ProxyRefused : Trouble::NoAnswer;
+        return failure(deadTrouble);
     }
     if (body.notModified)   // only asked for with the validators of a closings page
         return held ? held : failure(Trouble::NoAnswer);

@@ -26,7 +26,7 @@ class StatusTables;
 //   - which schools' downloads failed, so the check can tell "the page could
 //     not be had" from "the page no longer lists the school";
 //   - that the server is not there at all (refused, connection time-out, a
-//     stalled answer): the check's later downloads then fail at once instead
+//     stalled answer, a proxy that refuses): the check's later downloads then fail at once instead
 //     of each waiting out its own time-out. The next check tries again.
 // Across checks it keeps the page's validators (ETag, Last-Modified) with its
 // last reading, so an unchanged page costs a 304 rather than a transfer.
@@ -84,4 +84,5 @@ private:
     // One address, so one server: once it is found dead, so is every later
     // download of the check.
     bool serverDead = false;
+    CheckDownloads::Trouble deadTrouble = CheckDownloads::Trouble::NoAnswer;   // why serverDead
 };

@@ -19,7 +19,6 @@ QStringList OnDemandModule::programFolders()
     return result;
 }
 
-QString OnDemandModule::downloadFileName() { return QStringLiteral(FROSTWICK_DOWNLOAD_MODULE); }
 QString OnDemandModule::mediaFileName() { return QStringLiteral(FROSTWICK_MEDIA_MODULE); }
 
 bool OnDemandModule::load()

@@ -24,8 +24,7 @@ public:
     // tree, a portable copy), then the library folder of an installed program.
     static QStringList programFolders();
 
-    // The module file names the build gives the download and the media player.
-    static QString downloadFileName();
+    // The module file name the build gives the media player.
     static QString mediaFileName();
 
 private:

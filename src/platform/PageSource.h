@@ -19,9 +19,12 @@ struct PageBody {
     QByteArray bytes;
     QByteArray contentType;
     // A failure that says the server is not there at all (no connection, the
-    // connection time-out, a server that accepts and then stalls), as opposed
-    // to one that it answered badly.
+    // connection time-out, a server that accepts and then stalls, a proxy
+    // that refuses), as opposed to one that it answered badly.
     bool serverUnreachable = false;
+    // The failure was the proxy's: it could not be reached, or refused to
+    // fetch the page for us.
+    bool proxyRefused = false;
     // The server answered 304 to the validators sent: the page is the one the
     // caller holds. ok is true, the bytes are empty.
     bool notModified = false;
@@ -29,33 +32,15 @@ struct PageBody {
     PageValidators validators = {};
 };
 
-// A blocking download of one address, returning the whole body as text.
-// Any failure (no connection, time-out, HTTP error status, a body too large)
-// gives the empty text: callers treat that exactly like a page that does not
-// list the school.
+// A blocking download of one address. Any failure (no connection, time-out,
+// HTTP error status, a body too large) gives a body that is not ok: callers
+// treat that as "no information", never as a page without the school.
 class PageSource {
 public:
     virtual ~PageSource() = default;
-    virtual QString OpenURL(const QString &address) = 0;
 
-    // The same download as bytes, for readers that turn them into text
-    // themselves (see HttpText). A source that only has text hands it over
-    // as UTF-8, and an empty text as a failure.
-    virtual PageBody OpenBody(const QString &address)
-    {
-        const QString text = OpenURL(address);
-        PageBody body;
-        body.ok = !text.isEmpty();
-        body.bytes = text.toUtf8();
-        body.contentType = QByteArrayLiteral("text/html; charset=utf-8");
-        return body;
-    }
-
-    // The same download, asking the server to answer 304 when the page still
-    // has these validators. A source that cannot ask downloads the page.
-    virtual PageBody OpenBodyIfChanged(const QString &address, const PageValidators &held)
-    {
-        Q_UNUSED(held);
-        return OpenBody(address);
-    }
+    // The body as the server sent it (after gzip/deflate; see HttpText for
+    // turning it into text). With validators held, the server is asked to
+    // answer 304 when the page still has them.
+    virtual PageBody download(const QString &address, const PageValidators &held = {}) = 0;
 };

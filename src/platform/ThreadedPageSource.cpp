@@ -3,14 +3,34 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
-#include <QThread>
+#include <QSemaphore>
 
-#include <thread>
-
-ThreadedPageSource::ThreadedPageSource(std::unique_ptr<PageSource> inner) : source(std::move(inner)) {}
+ThreadedPageSource::ThreadedPageSource(std::unique_ptr<PageSource> inner) : source(std::move(inner))
+{
+    worker.setObjectName(QStringLiteral("download"));
+    onWorkerThread.moveToThread(&worker);
+}
 
 // No download can be running: the only caller waits for each one to end.
-ThreadedPageSource::~ThreadedPageSource() = default;
+ThreadedPageSource::~ThreadedPageSource()
+{
+    if (worker.isRunning()) {
+        // The source's network objects belong to the worker; they go there.
+        onWorker([this] { source.reset(); });
+        worker.quit();
+        worker.wait();
+    }
+}
+
+void ThreadedPageSource::onWorker(const std::function<void()> &work)
+{
+    QSemaphore done;
+    QMetaObject::invokeMethod(&onWorkerThread, [&] {
+        work();
+        done.release();
+    }, Qt::QueuedConnection);
+    done.acquire();
+}
 
 void ThreadedPageSource::offThread(const std::function<void()> &work)
 {
@@ -19,41 +39,27 @@ void ThreadedPageSource::offThread(const std::function<void()> &work)
         work();
         return;
     }
-    // One short-lived thread per download: a check makes a few, and the
-    // download's own state (its connection) lives in the source, not in the
-    // thread. The source is only ever used by one thread at a time, and the
-    // join hands its results back.
+    if (!worker.isRunning())
+        worker.start();
     QEventLoop waiting;
-    std::thread worker([&] {
+    QSemaphore done;
+    QMetaObject::invokeMethod(&onWorkerThread, [&] {
         work();
         // Queued to this thread, so an end that comes before exec() still
-        // ends it.
+        // ends it; posted before the release, while `waiting` surely exists.
         QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+        done.release();
+    }, Qt::QueuedConnection);
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
     // exec() also returns early when the application is told to quit; the
     // download still has to finish before its result (and the source) may be
     // touched.
-    worker.join();
+    done.acquire();
 }
 
-QString ThreadedPageSource::OpenURL(const QString &address)
-{
-    QString text;
-    offThread([&] { text = source->OpenURL(address); });
-    return text;
-}
-
-PageBody ThreadedPageSource::OpenBody(const QString &address)
+PageBody ThreadedPageSource::download(const QString &address, const PageValidators &held)
 {
     PageBody body;
-    offThread([&] { body = source->OpenBody(address); });
-    return body;
-}
-
-PageBody ThreadedPageSource::OpenBodyIfChanged(const QString &address, const PageValidators &held)
-{
-    PageBody body;
-    offThread([&] { body = source->OpenBodyIfChanged(address, held); });
+    offThread([&] { body = source->download(address, held); });
     return body;
 }

@@ -9,16 +9,18 @@
 #include "MonitorTestHelpers.h"
 #include "RecordingAlerts.h"
 #include "RecordingLog.h"
+#include "TestProxy.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/CheckSettings.h"
 #include "monitor/PageOutageWatch.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
-#include "platform/CurlPageSource.h"
+#include "platform/NetworkPageSource.h"
 #include "platform/ThreadedPageSource.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +28,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -157,7 +160,7 @@ void TestCheckDownloads::outageThenRecovery()
     QVERIFY(server->isListening());
     const quint16 port = server->port();
     server->setResponse(Path, LoopbackResponse::page(good));
-    Rig rig({Lincoln.name, Riverton.name}, server->url(Path), std::make_unique<CurlPageSource>(testLimits()));
+    Rig rig({Lincoln.name, Riverton.name}, server->url(Path), std::make_unique<NetworkPageSource>(testLimits()));
 
     QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln) + news(Riverton));
     QCOMPARE(rig.journal.calls.count(QStringLiteral("StartSong")), 1);
@@ -216,7 +219,7 @@ void TestCheckDownloads::notTheClosingsPage()
     QVERIFY(server.isListening());
     const LoopbackResponse good = LoopbackResponse::page(pageOf({Lincoln, Riverton})).withValidators("\"v1\"");
     server.setResponse(Path, good);
-    Rig rig({Lincoln.name, Riverton.name}, server.url(Path), std::make_unique<CurlPageSource>(testLimits()));
+    Rig rig({Lincoln.name, Riverton.name}, server.url(Path), std::make_unique<NetworkPageSource>(testLimits()));
     QSignalSpy names(&rig.cycle, &CheckCycle::pageSchoolNamesRead);
 
     QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln) + news(Riverton));
@@ -253,7 +256,7 @@ void TestCheckDownloads::blindForHalfAnHourThenBack()
     LoopbackHttpServer server(std::chrono::seconds(60));
     QVERIFY(server.isListening());
     server.setResponse(Path, LoopbackResponse::page(pageOf({Lincoln})));
-    Rig rig({Lincoln.name}, server.url(Path), std::make_unique<CurlPageSource>(testLimits()));
+    Rig rig({Lincoln.name}, server.url(Path), std::make_unique<NetworkPageSource>(testLimits()));
     QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln));
     rig.journal.calls.clear();
     rig.tray.balloons.clear();
@@ -287,8 +290,10 @@ void TestCheckDownloads::blindForHalfAnHourThenBack()
 void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck_data()
 {
     QTest::addColumn<bool>("blackHole");
-    QTest::newRow("accepts and never answers") << true;
-    QTest::newRow("refuses") << false;
+    QTest::addColumn<bool>("throughProxy");   // the page only through a proxy that is down
+    QTest::newRow("accepts and never answers") << true << false;
+    QTest::newRow("refuses") << false << false;
+    QTest::newRow("proxy down") << false << true;
 }
 
 // Six schools against a dead server: one download waits out the time-out (or
@@ -297,22 +302,35 @@ void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck_data()
 void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck()
 {
     QFETCH(bool, blackHole);
+    QFETCH(bool, throughProxy);
     LoopbackHttpServer server(std::chrono::seconds(60));
     QVERIFY(server.isListening());
     server.setResponse(Path, LoopbackResponse::page(pageOf({Lincoln})).with(LoopbackResponse::Fault::Stall));
     LoopbackRefusingPort nobody;
-    const QString address = blackHole ? server.url(Path) : nobody.url(Path);
+    QString address = blackHole ? server.url(Path) : nobody.url(Path);
+    if (throughProxy) {
+        address = QStringLiteral("http://closings.frostwick.test") + QLatin1String(Path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The proxy 127\\.0\\.0\\.1:")));
+    }
 
     const QStringList six{"School One", "School Two", "School Three", "School Four", "School Five", "School Six"};
-    auto counting = std::make_unique<CurlPageSource>(testLimits());
-    CurlPageSource &curl = *counting;
+    auto counting = std::make_unique<NetworkPageSource>(testLimits());
+    NetworkPageSource &network = *counting;
     Rig rig(six, address, std::move(counting));
+    const std::optional<TestProxy> through = throughProxy ? std::make_optional<TestProxy>(nobody.url("/")) : std::nullopt;
 
     QStringList red{Checking};
     for (const QString &school : six)
         red.append(noInfo(school));
     QCOMPARE(rig.checkOnce(), red);
-    QCOMPARE(curl.lastFailure(), blackHole ? DownloadFailure::TimedOut : DownloadFailure::CannotConnect);
+    const DownloadFailure why = blackHole ? DownloadFailure::TimedOut
+        : throughProxy                    ? DownloadFailure::ProxyRefused
+                                          : DownloadFailure::CannotConnect;
+    QCOMPARE(network.lastFailure(), why);
+    // Every school's download fails for the first one's reason.
+    QCOMPARE(rig.fetcher.downloads().failed, 6);
+    QCOMPARE(rig.fetcher.downloads().lastTrouble,
+             throughProxy ? CheckDownloads::Trouble::ProxyRefused : CheckDownloads::Trouble::NoAnswer);
     if (blackHole)
         QCOMPARE(server.requestsReceived(), 1);
 
@@ -357,7 +375,7 @@ void TestCheckDownloads::validators()
     LoopbackHttpServer server(std::chrono::seconds(60));
     QVERIFY(server.isListening());
     server.setResponse(Path, unchanged);
-    Rig rig({Lincoln.name, Riverton.name}, server.url(Path), std::make_unique<CurlPageSource>(testLimits()));
+    Rig rig({Lincoln.name, Riverton.name}, server.url(Path), std::make_unique<NetworkPageSource>(testLimits()));
 
     QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln) + news(Riverton));
     QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), noNews(Riverton.name)}));
@@ -384,12 +402,12 @@ void TestCheckDownloads::validators()
     // page: the school is red and what it was told stands.
     server.setResponse(Path, LoopbackResponse::error(304, {}));
     StatusTables fresh;
-    CurlPageSource curl(testLimits());
-    SchoolFetcher unprepared(fresh, curl, server.url(Path));
+    NetworkPageSource network(testLimits());
+    SchoolFetcher unprepared(fresh, network, server.url(Path));
     unprepared.beginCheck();
     unprepared.fetchSchool(Lincoln.name);
     QVERIFY(unprepared.downloadFailed(Lincoln.name));
-    QCOMPARE(curl.lastFailure(), DownloadFailure::HttpStatus);
+    QCOMPARE(network.lastFailure(), DownloadFailure::HttpStatus);
     QVERIFY(!server.requestHeads().constLast().contains("If-"));
 }
 
@@ -403,7 +421,7 @@ void TestCheckDownloads::userInterfaceThreadRunsDuringDownload()
     LoopbackResponse slow = LoopbackResponse::page(pageOf({Lincoln})).with(LoopbackResponse::Fault::Drip);
     slow.dripIntervalMs = 3;   // a second or so for the page
     server.setResponse(Path, slow);
-    ThreadedPageSource pages(std::make_unique<CurlPageSource>(testLimits(true)));
+    ThreadedPageSource pages(std::make_unique<NetworkPageSource>(testLimits(true)));
 
     struct KeyWindow : QWindow {
         void keyPressEvent(QKeyEvent *e) override { keys += e->text(); }
@@ -431,7 +449,7 @@ void TestCheckDownloads::userInterfaceThreadRunsDuringDownload()
     });
     timer.start();
     downloading = true;
-    const PageBody body = pages.OpenBody(server.url(Path));
+    const PageBody body = pages.download(server.url(Path));
     downloading = false;
     QVERIFY(body.ok);
     QCOMPARE(body.bytes, pageOf({Lincoln}));
@@ -450,7 +468,7 @@ void TestCheckDownloads::checksDueDuringDownloadWaitForIt()
     slow.dripIntervalMs = 2;
     server.setResponse(Path, slow);
     Rig rig({Lincoln.name}, server.url(Path),
-            std::make_unique<ThreadedPageSource>(std::make_unique<CurlPageSource>(testLimits(true))));
+            std::make_unique<ThreadedPageSource>(std::make_unique<NetworkPageSource>(testLimits(true))));
     rig.settings.delaySeconds = 2;
     rig.tray.inTrayNow = false;
 

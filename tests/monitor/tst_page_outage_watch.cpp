@@ -109,6 +109,8 @@ private slots:
         QTest::newRow("no answer") << int(Trouble::NoAnswer) << QStringLiteral("Reason: no answer.");
         QTest::newRow("not the page") << int(Trouble::NotThePage)
                                       << QStringLiteral("Reason: not the closings page.");
+        QTest::newRow("the proxy refused") << int(Trouble::ProxyRefused)
+                                           << QStringLiteral("Reason: the proxy refused.");
     }
 
     void reasonInPlainWords()

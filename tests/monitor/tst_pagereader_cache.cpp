@@ -3,7 +3,7 @@
 #include "monitor/PageReadingCache.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
-#include "platform/CurlPageSource.h"
+#include "platform/NetworkPageSource.h"
 
 #include <QTest>
 
@@ -62,7 +62,7 @@ private slots:
         LoopbackHttpServer server(std::chrono::seconds(30));
         QVERIFY(server.isListening());
         server.setResponse("/closings/index.html", LoopbackResponse::page(closingsPage(tenSchools("Closed")).toUtf8(), Utf8));
-        CurlPageSource source;
+        NetworkPageSource source;
         StatusTables tables;
         SchoolFetcher fetcher(tables, source, server.url("/closings/index.html"));
 

@@ -4,7 +4,7 @@
 #include "monitor/ClosingsPageAddress.h"
 #include "monitor/SchoolFetcher.h"
 #include "monitor/StatusTables.h"
-#include "platform/CurlPageSource.h"
+#include "platform/NetworkPageSource.h"
 
 #include <QFile>
 #include <QTest>
@@ -94,7 +94,7 @@ private slots:
         LoopbackHttpServer server(std::chrono::seconds(30));
         QVERIFY(server.isListening());
         server.setResponse("/closings/index.html", LoopbackResponse::page(page, "text/html; charset=utf-8"));
-        CurlPageSource source;
+        NetworkPageSource source;
         StatusTables tables;
         SchoolFetcher fetcher(tables, source, server.url("/closings/index.html"));
         for (const QString &name : watched) {

@@ -1,12 +1,8 @@
-// The download and the song player as the program gets them: from modules
-// loaded at their first use. A module that is missing, broken or reachable
-// only through the working folder must leave the program running, with the
-// empty text for a download and silence for a song.
-
-#include "LoopbackHttpServer.h"
+// The song player as the program gets it: from a module loaded at its first
+// use. A module that is missing, broken or reachable only through the working
+// folder must leave the program running, with silence for a song.
 
 #include "platform/OnDemandMediaPlayer.h"
-#include "platform/OnDemandPageSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +10,6 @@
 #include <QTest>
 
 namespace {
-
-const QByteArray kPage = "<html>\r\n<a name=\"A\">A</a> &nbsp; TOP</a>\r\nLincoln Elementary\r\n</html>\r\n";
 
 // Where the build puts the modules, beside the program.
 QString moduleFolder() { return QStringLiteral(FROSTWICK_MODULE_DIR); }
@@ -25,26 +19,10 @@ QString moduleFolder() { return QStringLiteral(FROSTWICK_MODULE_DIR); }
 class ModulesTest : public QObject {
     Q_OBJECT
 private slots:
-    void downloadLoadsAtFirstUse();
     void playerLoadsAtFirstSongNotAtStop();
     void unusableModulesGiveNothing_data();
     void unusableModulesGiveNothing();
 };
-
-void ModulesTest::downloadLoadsAtFirstUse()
-{
-    LoopbackHttpServer server;
-    QVERIFY(server.isListening());
-    server.setResponse("/closings/index.html", LoopbackResponse::page(kPage, "text/html; charset=utf-8"));
-
-    OnDemandPageSource pages({moduleFolder()});
-    QVERIFY(!pages.loaded());
-    QCOMPARE(pages.OpenURL(server.url("/closings/index.html")), QString::fromLatin1(kPage));
-    QVERIFY(pages.loaded());
-    // Failures come through the module as the empty text too.
-    QVERIFY(pages.OpenURL(server.url("/nothing-here")).isEmpty());
-    QCOMPARE(pages.OpenURL(server.url("/closings/index.html")), QString::fromLatin1(kPage));
-}
 
 void ModulesTest::playerLoadsAtFirstSongNotAtStop()
 {
@@ -76,38 +54,25 @@ void ModulesTest::unusableModulesGiveNothing()
     QFETCH(QByteArray, content);
     QFETCH(bool, relativeToWorkingFolder);
 
-    LoopbackHttpServer server;
-    QVERIFY(server.isListening());
-    server.setResponse("/closings/index.html", LoopbackResponse::page(kPage));
-
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     if (!content.isEmpty()) {
-        for (const QString &name : {OnDemandModule::downloadFileName(), OnDemandModule::mediaFileName()}) {
-            QFile f(dir.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
-        }
+        QFile f(dir.filePath(OnDemandModule::mediaFileName()));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
     }
     const QString working = QDir::currentPath();
     if (relativeToWorkingFolder)
         QVERIFY(QDir::setCurrent(moduleFolder()));
     const QStringList folders = relativeToWorkingFolder ? QStringList{QStringLiteral(".")} : QStringList{dir.path()};
 
-    OnDemandPageSource pages(folders);
     OnDemandMediaPlayer player(folders);
-    const QString first = pages.OpenURL(server.url("/closings/index.html"));
-    const QString second = pages.OpenURL(server.url("/closings/index.html"));
     player.setFileName(dir.filePath(QStringLiteral("frostwick.wma")));
     player.play();
     player.stop();
     QDir::setCurrent(working);
 
-    QVERIFY(first.isEmpty());
-    QVERIFY(second.isEmpty());
-    QVERIFY(!pages.loaded());
     QVERIFY(!player.loaded());
-    QCOMPARE(server.requestsReceived(), 0);
 }
 
 QTEST_GUILESS_MAIN(ModulesTest)

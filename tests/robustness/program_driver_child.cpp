@@ -17,7 +17,8 @@
 #include "app/Program.h"
 #include "mainwindow/ActivityLog.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/CurlPageSource.h"
+#include "platform/NetworkPageSource.h"
+#include "platform/ThreadedPageSource.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -65,7 +66,7 @@ int main(int argc, char **argv)
     DownloadLimits limits;
     limits.connectTimeout = std::chrono::milliseconds(2000);
     limits.totalTimeout = std::chrono::milliseconds(5000);
-    services.pages = std::make_unique<CurlPageSource>(limits);
+    services.pages = std::make_unique<ThreadedPageSource>(std::make_unique<NetworkPageSource>(limits));
     services.trayIcon = std::make_unique<RecordingTrayIcon>();
     services.player = std::make_unique<RecordingPlayer>();
     services.programFolder = [] { return QStringLiteral("/opt/frostwick"); };

@@ -10,8 +10,9 @@
 #include "LoopbackHttpServer.h"
 #include "ProcessMemory.h"
 #include "ProgramRun.h"
+#include "SanitizerQuarantine.h"
 
-#include "platform/CurlPageSource.h"
+#include "platform/NetworkPageSource.h"
 #include "platform/ThreadedPageSource.h"
 
 #include <QElapsedTimer>
@@ -174,8 +175,8 @@ void FaultsTest::checkSurvivesServerFault()
     ProgramRun run;
     QVERIFY(writeBytes(QStringLiteral("Schools.txt"), School.toUtf8() + "\r\n\r\n"));
     // As the program downloads: on a worker thread, the window waiting.
-    auto source = std::make_unique<CurlPageSource>(shortLimits());
-    CurlPageSource &pages = *source;
+    auto source = std::make_unique<NetworkPageSource>(shortLimits());
+    NetworkPageSource &pages = *source;
     Program &p = run.make(std::make_unique<ThreadedPageSource>(std::move(source)));
     MainWindow &w = p.window();
     QVERIFY(p.start());

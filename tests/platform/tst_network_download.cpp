@@ -1,14 +1,19 @@
 #include "LoopbackHttpServer.h"
 #include "HttpGzip.h"
 #include "ProcessMemory.h"
+#include "SanitizerQuarantine.h"
+#include "TestProxy.h"
 
-#include "platform/CurlPageSource.h"
+#include "platform/NetworkPageSource.h"
 #include "platform/HttpText.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 
 using namespace std::chrono_literals;
@@ -47,6 +52,13 @@ long peakRssKiB() { return ProcessMemory::peakResidentKiB(); }
 long currentRssKiB() { return ProcessMemory::residentKiB(); }
 void resetPeakRss() { ProcessMemory::resetPeak(); }
 
+// The body as the page readers get it, or the empty text for a failure.
+QString textOf(PageSource &source, const QString &address)
+{
+    const PageBody body = source.download(address);
+    return body.ok ? HttpText::decodeBody(body.bytes, body.contentType) : QString();
+}
+
 } // namespace
 
 class DownloadTest : public QObject {
@@ -67,6 +79,8 @@ private slots:
     void fileAddressesServeTheDemoPage();
     void downloadsOfOneSourceShareOneConnection();
     void failedDownloadDoesNotSpoilTheNext();
+    void proxyRefusalsFailAndAreToldOnce_data();
+    void proxyRefusalsFailAndAreToldOnce();
 
     void charsetDecoding_data();
     void charsetDecoding();
@@ -114,8 +128,8 @@ void DownloadTest::wellFormedPagesDownload()
     server->setResponse("/good", response);
 
     // The program's own limits: nothing here may hinge on the machine's speed.
-    CurlPageSource source;
-    const QString text = source.OpenURL(server->url("/good"));
+    NetworkPageSource source;
+    const QString text = textOf(source, server->url("/good"));
     QCOMPARE(source.lastFailure(), DownloadFailure::None);
     QCOMPARE(text.size(), expected.size());
     QVERIFY(text == expected);
@@ -181,8 +195,8 @@ void DownloadTest::failuresGiveEmptyText()
     QFETCH(DownloadFailure, why);
     server->setResponse(path, response);
 
-    CurlPageSource source(quickLimits());
-    const QString text = source.OpenURL(server->url(path));
+    NetworkPageSource source(quickLimits());
+    const QString text = textOf(source, server->url(path));
     QCOMPARE(source.lastFailure(), why);
     QVERIFY(text.isEmpty());
 }
@@ -191,8 +205,8 @@ void DownloadTest::refusedConnectionGivesEmptyText()
 {
     LoopbackRefusingPort nobody;
     QVERIFY(nobody.port() != 0);
-    CurlPageSource source(quickLimits());
-    QVERIFY(source.OpenURL(nobody.url("/closings/index.html")).isEmpty());
+    NetworkPageSource source(quickLimits());
+    QVERIFY(textOf(source, nobody.url("/closings/index.html")).isEmpty());
     QCOMPARE(source.lastFailure(), DownloadFailure::CannotConnect);
 }
 
@@ -206,9 +220,9 @@ void DownloadTest::redirectIsFollowed()
     server->setResponse("/old", moved);
     server->setResponse("/old-absolute", LoopbackResponse::redirect(server->url("/old").toLatin1(), 307));
 
-    CurlPageSource source;
-    QCOMPARE(source.OpenURL(server->url("/old")), QString::fromLatin1(kPage));
-    QCOMPARE(source.OpenURL(server->url("/old-absolute")), QString::fromLatin1(kPage));
+    NetworkPageSource source;
+    QCOMPARE(textOf(source, server->url("/old")), QString::fromLatin1(kPage));
+    QCOMPARE(textOf(source, server->url("/old-absolute")), QString::fromLatin1(kPage));
 }
 
 void DownloadTest::hugeBodiesFailWithinBoundedMemory_data()
@@ -227,10 +241,10 @@ void DownloadTest::hugeBodiesFailWithinBoundedMemory()
     server->setResponse("/huge", response);
 
     // The program's own limits: an 8 MiB cap.
-    CurlPageSource source;
+    NetworkPageSource source;
     const long before = currentRssKiB();
     resetPeakRss();
-    QVERIFY(source.OpenURL(server->url("/huge")).isEmpty());
+    QVERIFY(textOf(source, server->url("/huge")).isEmpty());
     QCOMPARE(source.lastFailure(), DownloadFailure::TooLarge);
     const long growthKiB = peakRssKiB() - before;
     qInfo("peak resident memory grew by %ld KiB", growthKiB);
@@ -246,12 +260,12 @@ void DownloadTest::gzipBombFailsAtTheCap()
     server->setResponse("/bomb", LoopbackResponse::gzipped(bomb));
     server->setResponse("/bombc", LoopbackResponse::gzipped(bomb).with(Framing::Chunked));
 
-    CurlPageSource source;
+    NetworkPageSource source;
     const long before = currentRssKiB();
     resetPeakRss();
-    QVERIFY(source.OpenURL(server->url("/bomb")).isEmpty());
+    QVERIFY(textOf(source, server->url("/bomb")).isEmpty());
     QCOMPARE(source.lastFailure(), DownloadFailure::TooLarge);
-    QVERIFY(source.OpenURL(server->url("/bombc")).isEmpty());
+    QVERIFY(textOf(source, server->url("/bombc")).isEmpty());
     QCOMPARE(source.lastFailure(), DownloadFailure::TooLarge);
     QVERIFY(peakRssKiB() - before < 48 * 1024);
 }
@@ -264,12 +278,12 @@ void DownloadTest::fileAddressesServeTheDemoPage()
     demo.write(kPage);
     demo.close();
 
-    CurlPageSource source;
+    NetworkPageSource source;
     const QString address = QUrl::fromLocalFile(demo.fileName()).toString();
-    QCOMPARE(source.OpenURL(address), QString::fromLatin1(kPage));
-    QVERIFY(source.OpenURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.html"))).toString()).isEmpty());
+    QCOMPARE(textOf(source, address), QString::fromLatin1(kPage));
+    QVERIFY(textOf(source, QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.html"))).toString()).isEmpty());
     QVERIFY(source.lastFailure() != DownloadFailure::None);
-    QVERIFY(source.OpenURL(QStringLiteral("gopher://127.0.0.1/")).isEmpty());
+    QVERIFY(textOf(source, QStringLiteral("gopher://127.0.0.1/")).isEmpty());
     QCOMPARE(source.lastFailure(), DownloadFailure::RefusedScheme);
 }
 
@@ -280,11 +294,16 @@ void DownloadTest::downloadsOfOneSourceShareOneConnection()
     own.setResponse("/closings/index.html", LoopbackResponse::page(kPage));
     own.setResponse("/chunked", LoopbackResponse::page(kPage).with(Framing::Chunked));
 
-    CurlPageSource source;
+    NetworkPageSource source;
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(source.OpenURL(own.url(i % 2 ? "/chunked" : "/closings/index.html")), QString::fromLatin1(kPage));
+        QCOMPARE(textOf(source, own.url(i % 2 ? "/chunked" : "/closings/index.html")), QString::fromLatin1(kPage));
     QCOMPARE(own.requestsReceived(), 5);
     QCOMPARE(own.connectionsAccepted(), 1);
+    // Each request names the program and the encodings it decodes itself.
+    for (const QByteArray &head : own.requestHeads()) {
+        QVERIFY2(head.contains("\r\nUser-Agent: Frostwick/" FROSTWICK_VERSION "\r\n"), head.constData());
+        QVERIFY2(head.contains("\r\nAccept-Encoding: gzip, deflate\r\n"), head.constData());
+    }
 }
 
 void DownloadTest::failedDownloadDoesNotSpoilTheNext()
@@ -295,12 +314,68 @@ void DownloadTest::failedDownloadDoesNotSpoilTheNext()
     server->setResponse("/half", LoopbackResponse::page("Lincoln Elementary\r\nRiverton\r\n").with(Fault::CloseBeforeEnd));
     server->setResponse("/e404", LoopbackResponse::error(404, kPage));
 
-    CurlPageSource source;
-    QVERIFY(source.OpenURL(server->url("/half")).isEmpty());
-    QCOMPARE(source.OpenURL(server->url("/closings/index.html")), QString::fromLatin1(kPage));
-    QVERIFY(source.OpenURL(server->url("/e404")).isEmpty());
-    QCOMPARE(source.OpenURL(server->url("/closings/index.html")), QString::fromLatin1(kPage));
+    NetworkPageSource source;
+    QVERIFY(textOf(source, server->url("/half")).isEmpty());
+    QCOMPARE(textOf(source, server->url("/closings/index.html")), QString::fromLatin1(kPage));
+    QVERIFY(textOf(source, server->url("/e404")).isEmpty());
+    QCOMPARE(textOf(source, server->url("/closings/index.html")), QString::fromLatin1(kPage));
     QCOMPARE(source.lastFailure(), DownloadFailure::None);
+}
+
+void DownloadTest::proxyRefusalsFailAndAreToldOnce_data()
+{
+    QTest::addColumn<QString>("proxy");   // {asking}: the port of a proxy asking for credentials; {down}: of none
+    QTest::addColumn<QString>("told");    // the proxy as the warning names it
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QByteArray>("credentials");   // what the proxy must have been offered, if anything
+
+    QTest::newRow("407, no credentials") << QStringLiteral("http://127.0.0.1:{asking}")
+        << QStringLiteral("127.0.0.1:{asking}") << QStringLiteral("credentials") << QByteArray();
+    QTest::newRow("407 to the credentials given") << QStringLiteral("http://reader:s3cret@127.0.0.1:{asking}")
+        << QStringLiteral("127.0.0.1:{asking}") << QStringLiteral("credentials")
+        << QByteArray("Proxy-Authorization: Basic " + QByteArray("reader:s3cret").toBase64());
+    QTest::newRow("proxy down") << QStringLiteral("http://127.0.0.1:{down}")
+        << QStringLiteral("127.0.0.1:{down}") << QStringLiteral("refused the connection") << QByteArray();
+    QTest::newRow("proxy name unknown") << QStringLiteral("http://no-such-proxy.frostwick.test:3128")
+        << QStringLiteral("no-such-proxy.frostwick.test:3128") << QStringLiteral("name cannot be resolved") << QByteArray();
+}
+
+void DownloadTest::proxyRefusalsFailAndAreToldOnce()
+{
+    QFETCH(QString, proxy);
+    QFETCH(QString, told);
+    QFETCH(QString, reason);
+    QFETCH(QByteArray, credentials);
+
+    // A proxy that refuses everyone; the page's own name resolves nowhere.
+    LoopbackHttpServer asking(30s);
+    LoopbackResponse refusal = LoopbackResponse::error(407, "<html>Sign in to the proxy</html>");
+    refusal.headers.append(std::pair<QByteArray, QByteArray>("Proxy-Authenticate", "Basic realm=\"school\""));
+    const QByteArray page = "http://closings.frostwick.test/closings/index.html";
+    asking.setResponse(page, refusal);
+    LoopbackRefusingPort down;
+    const auto fill = [&](QString text) {
+        return text.replace(QStringLiteral("{asking}"), QString::number(asking.port()))
+            .replace(QStringLiteral("{down}"), QString::number(down.port()));
+    };
+    NetworkPageSource source(quickLimits());
+    const TestProxy through(fill(proxy));
+    const QRegularExpression warning(QStringLiteral("^The proxy %1 did not fetch the closings page: .*%2")
+                                         .arg(QRegularExpression::escape(fill(told)), reason));
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    // Once per run and cause: the second refusal is not told again.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("proxy")));
+    for (int i = 0; i < 2; ++i) {
+        const PageBody body = source.download(QString::fromLatin1(page));
+        QVERIFY(!body.ok);
+        QCOMPARE(source.lastFailure(), DownloadFailure::ProxyRefused);
+        QVERIFY(body.proxyRefused);
+        QVERIFY(body.serverUnreachable);
+    }
+    if (!credentials.isEmpty()) {
+        const QList<QByteArray> heads = asking.requestHeads();
+        QVERIFY(std::any_of(heads.begin(), heads.end(), [&](const QByteArray &h) { return h.contains(credentials); }));
+    }
 }
 
 void DownloadTest::charsetDecoding_data()
@@ -342,10 +417,10 @@ void DownloadTest::charsetDecoding()
 
     if (contentType.contains("koi8-r") && !QStringDecoder("koi8-r").isValid())
         QSKIP("this Qt has no koi8-r codec (the Windows build has no ICU)");
-    // Over the wire, so the header curl reports is the one that decides.
+    // Over the wire, so the header as the download reports it is the one that decides.
     server->setResponse("/charset", LoopbackResponse::page(body, contentType));
-    CurlPageSource source;
-    QCOMPARE(source.OpenURL(server->url("/charset")), expected);
+    NetworkPageSource source;
+    QCOMPARE(textOf(source, server->url("/charset")), expected);
 }
 
 void DownloadTest::nulBytesAndBadUtf8DoNotTruncate()
@@ -353,15 +428,15 @@ void DownloadTest::nulBytesAndBadUtf8DoNotTruncate()
     const QByteArray withNul("Lincoln\0Elementary\r\nRiverton\0", 29);
     const QByteArray badUtf8WithNul("Caf\xe9\0\xff\xfe" "Closed", 13);
 
-    CurlPageSource source;
+    NetworkPageSource source;
     server->setResponse("/nul", LoopbackResponse::page(withNul));
-    const QString a = source.OpenURL(server->url("/nul"));
+    const QString a = textOf(source, server->url("/nul"));
     QCOMPARE(a.size(), withNul.size());
     QCOMPARE(a.at(7), QChar(u'\0'));
     QVERIFY(a.endsWith(QStringLiteral(u"Riverton") + QChar(u'\0')));
 
     server->setResponse("/badnul", LoopbackResponse::page(badUtf8WithNul).with(Framing::Chunked));
-    const QString b = source.OpenURL(server->url("/badnul"));
+    const QString b = textOf(source, server->url("/badnul"));
     QCOMPARE(b.size(), badUtf8WithNul.size());
     QCOMPARE(b, QString(QStringLiteral(u"Caf\u00E9") + QChar(u'\0') + QStringLiteral(u"\u00FF\u00FEClosed")));
 }
@@ -404,4 +479,4 @@ void DownloadTest::charsetParameterParsing()
 }
 
 QTEST_GUILESS_MAIN(DownloadTest)
-#include "tst_download.moc"
+#include "tst_network_download.moc"
