@@ -72,7 +72,8 @@ private:
 // Connections\DefaultConnectionSettings: a version, a change counter, the
 // kind of set-up, then the proxy, the bypass list and the script's address,
 // each as a length and its bytes, then room for the detection's results.
-// WinHTTP reads its view of Internet Options from this value.
+// WinHTTP reads its view of Internet Options from this value: Wine 8's reads
+// nothing else, so the plain values alone leave it without a proxy.
 QByteArray connectionSettings(DWORD flags, const QByteArray &proxy, const QByteArray &bypass, const QByteArray &script)
 {
     const auto dword = [](DWORD v) { return QByteArray(reinterpret_cast<const char *>(&v), sizeof v); };
