@@ -15,11 +15,11 @@
 
 #include <QCoreApplication>
 #include <QNetworkProxyFactory>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 using namespace std::chrono_literals;
 
@@ -41,39 +41,6 @@ DownloadLimits quickLimits()
     return l;
 }
 
-// The program's warnings about its proxy, as they would go to standard error.
-class ProxyWarnings {
-public:
-    ProxyWarnings() { instance() = this; previous = qInstallMessageHandler(&ProxyWarnings::handle); }
-    ~ProxyWarnings() { qInstallMessageHandler(previous); instance() = nullptr; }
-    QStringList taken()
-    {
-        std::lock_guard guard(lock);
-        return std::exchange(lines, {});
-    }
-
-private:
-    static ProxyWarnings *&instance()
-    {
-        static ProxyWarnings *current = nullptr;
-        return current;
-    }
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        ProxyWarnings *self = instance();
-        if (self && type == QtWarningMsg && text.contains(QLatin1String("proxy"))) {
-            std::lock_guard guard(self->lock);
-            self->lines.append(text);
-        }
-        if (self && self->previous)
-            self->previous(type, context, text);
-    }
-
-    std::mutex lock;
-    QStringList lines;
-    QtMessageHandler previous = nullptr;
-};
-
 } // namespace
 
 class ProxyDownloadTest : public ComponentTest {
@@ -84,6 +51,7 @@ public:
 
 private slots:
     void initTestCase();
+    void init();
     void cleanupTestCase();
 
     void pageComesThroughTheProxy();
@@ -101,7 +69,6 @@ private:
     ProxySettingsPlace &place;
     std::unique_ptr<LoopbackHttpServer> server;
     std::unique_ptr<LoopbackProxy> proxy;
-    std::unique_ptr<ProxyWarnings> warnings;
 };
 
 void ProxyDownloadTest::initTestCase()
@@ -121,12 +88,16 @@ void ProxyDownloadTest::initTestCase()
     const QString problem = place.use(settings, *server);
     if (!problem.isEmpty())
         QFAIL(qPrintable(problem));
-    warnings = std::make_unique<ProxyWarnings>();
+}
+
+// A line about the proxy that a test does not expect fails it.
+void ProxyDownloadTest::init()
+{
+    QTest::failOnWarning(QRegularExpression(QRegularExpression::escape(proxy->hostAndPort())));
 }
 
 void ProxyDownloadTest::cleanupTestCase()
 {
-    warnings.reset();
     place.restore();
 }
 
@@ -140,7 +111,6 @@ void ProxyDownloadTest::pageComesThroughTheProxy()
     QCOMPARE(source.download(pageAddress(kPageHost)).bytes, kPage);
     QCOMPARE(proxy->relayedCount(), before + 2);
     QVERIFY(proxy->relayedHeads().constLast().startsWith("GET " + pageAddress(kPageHost).toLatin1() + " HTTP/1.1"));
-    QVERIFY(warnings->taken().isEmpty());
 }
 
 // Qt Network never sends a loopback address through a proxy, whatever the
@@ -175,7 +145,8 @@ void ProxyDownloadTest::bypassListGoesDirect()
 void ProxyDownloadTest::proxyCredentialsFromItsAddress()
 {
     if (!place.carriesCredentials())
-        QSKIP("this place names a proxy without credentials");
+        QSKIP("Internet Options names a proxy without credentials: Windows asks the user, or gives the logged-on "
+              "user's to an NTLM or Negotiate proxy");
     proxy->requireBasic(kUser, kPassword);
     NetworkPageSource source;
     const int demandsBefore = proxy->authenticationDemands();
@@ -193,18 +164,18 @@ void ProxyDownloadTest::proxyCredentialsFromItsAddress()
 void ProxyDownloadTest::refusingProxyIsAFailedDownloadToldOnce()
 {
     NetworkPageSource source(quickLimits());
-    const auto failsTelling = [&](int expectedWarnings) {
+    // The line names the proxy and leaves its password out.
+    const QRegularExpression toldLine(QStringLiteral("^(?!.*%1).*%2")
+                                          .arg(QRegularExpression::escape(QLatin1String(kPassword)),
+                                               QRegularExpression::escape(proxy->hostAndPort())));
+    const auto failsTelling = [&](int expectedLines) {
+        for (int i = 0; i < expectedLines; ++i)
+            QTest::ignoreMessage(QtWarningMsg, toldLine);
         const PageBody body = source.download(pageAddress(kPageHost));
         QVERIFY(!body.ok);
         QVERIFY(body.bytes.isEmpty());
         QVERIFY(body.proxyRefused);
         QCOMPARE(source.lastFailure(), DownloadFailure::ProxyRefused);
-        const QStringList told = warnings->taken();
-        QCOMPARE(told.size(), expectedWarnings);
-        for (const QString &line : told) {
-            QVERIFY2(line.contains(proxy->hostAndPort()), qPrintable(line));
-            QVERIFY2(!line.contains(QLatin1String(kPassword)), qPrintable(line));
-        }
     };
 
     const int directBefore = server->requestsReceived();
