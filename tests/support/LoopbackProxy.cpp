@@ -12,14 +12,15 @@ namespace {
 
 constexpr qsizetype kMaxHead = 64 * 1024;
 
-QByteArray headerIn(const QByteArray &head, const QByteArray &name)
+// The request's Proxy-Authorization value, or empty. `head` ends with CR LF.
+QByteArray proxyAuthorization(const QByteArray &head)
 {
-    for (const QByteArray &line : head.split('\n')) {
-        const QByteArray l = line.trimmed();
-        if (l.toLower().startsWith(name))
-            return l.mid(name.size()).trimmed();
-    }
-    return {};
+    static constexpr char name[] = "\r\nproxy-authorization:";
+    const qsizetype at = head.toLower().indexOf(name);
+    if (at < 0)
+        return {};
+    const qsizetype from = at + qsizetype(sizeof name - 1);
+    return head.mid(from, head.indexOf("\r\n", from) - from).trimmed();
 }
 
 QByteArray answerWithoutBody(const QByteArray &statusLine, const QByteArray &extraHeaders = {})
@@ -109,7 +110,7 @@ private:
         const QUrl target = requestLine.size() == 3 ? QUrl::fromEncoded(requestLine[1]) : QUrl();
         if (target.scheme() != QLatin1String("http") || target.host().isEmpty())
             return refuse(client, "400 Bad Request");
-        if (!owner.authorized(headerIn(head, "proxy-authorization:"))) {
+        if (!owner.authorized(proxyAuthorization(head))) {
             ++owner.demands;
             client->write(answerWithoutBody("407 Proxy Authentication Required",
                                             "Proxy-Authenticate: Basic realm=\"frostwick test proxy\"\r\n"));
