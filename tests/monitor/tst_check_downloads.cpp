@@ -19,6 +19,8 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -288,8 +290,10 @@ void TestCheckDownloads::blindForHalfAnHourThenBack()
 void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck_data()
 {
     QTest::addColumn<bool>("blackHole");
-    QTest::newRow("accepts and never answers") << true;
-    QTest::newRow("refuses") << false;
+    QTest::addColumn<bool>("throughProxy");   // the page only through a proxy that is down
+    QTest::newRow("accepts and never answers") << true << false;
+    QTest::newRow("refuses") << false << false;
+    QTest::newRow("proxy down") << false << true;
 }
 
 // Six schools against a dead server: one download waits out the time-out (or
@@ -298,11 +302,18 @@ void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck_data()
 void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck()
 {
     QFETCH(bool, blackHole);
+    QFETCH(bool, throughProxy);
     LoopbackHttpServer server(std::chrono::seconds(60));
     QVERIFY(server.isListening());
     server.setResponse(Path, LoopbackResponse::page(pageOf({Lincoln})).with(LoopbackResponse::Fault::Stall));
     LoopbackRefusingPort nobody;
-    const QString address = blackHole ? server.url(Path) : nobody.url(Path);
+    QString address = blackHole ? server.url(Path) : nobody.url(Path);
+    if (throughProxy) {
+        qputenv("http_proxy", nobody.url("/").toUtf8());
+        address = QStringLiteral("http://closings.frostwick.test") + QLatin1String(Path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The proxy 127\\.0\\.0\\.1:")));
+    }
+    const auto noProxyAfter = qScopeGuard([] { qunsetenv("http_proxy"); });
 
     const QStringList six{"School One", "School Two", "School Three", "School Four", "School Five", "School Six"};
     auto counting = std::make_unique<NetworkPageSource>(testLimits());
@@ -313,7 +324,14 @@ void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck()
     for (const QString &school : six)
         red.append(noInfo(school));
     QCOMPARE(rig.checkOnce(), red);
-    QCOMPARE(network.lastFailure(), blackHole ? DownloadFailure::TimedOut : DownloadFailure::CannotConnect);
+    const DownloadFailure why = blackHole ? DownloadFailure::TimedOut
+        : throughProxy                    ? DownloadFailure::ProxyRefused
+                                          : DownloadFailure::CannotConnect;
+    QCOMPARE(network.lastFailure(), why);
+    // Every school's download fails for the first one's reason.
+    QCOMPARE(rig.fetcher.downloads().failed, 6);
+    QCOMPARE(rig.fetcher.downloads().lastTrouble,
+             throughProxy ? CheckDownloads::Trouble::ProxyRefused : CheckDownloads::Trouble::NoAnswer);
     if (blackHole)
         QCOMPARE(server.requestsReceived(), 1);
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 
 using namespace std::chrono_literals;
 using Fault = LoopbackResponse::Fault;
@@ -296,6 +298,11 @@ void DownloadTest::downloadsOfOneSourceShareOneConnection()
         QCOMPARE(textOf(source, own.url(i % 2 ? "/chunked" : "/closings/index.html")), QString::fromLatin1(kPage));
     QCOMPARE(own.requestsReceived(), 5);
     QCOMPARE(own.connectionsAccepted(), 1);
+    // Each request names the program and the encodings it decodes itself.
+    for (const QByteArray &head : own.requestHeads()) {
+        QVERIFY2(head.contains("\r\nUser-Agent: Frostwick/" FROSTWICK_VERSION "\r\n"), head.constData());
+        QVERIFY2(head.contains("\r\nAccept-Encoding: gzip, deflate\r\n"), head.constData());
+    }
 }
 
 void DownloadTest::failedDownloadDoesNotSpoilTheNext()
@@ -319,15 +326,17 @@ void DownloadTest::proxyRefusalsFailAndAreToldOnce_data()
     QTest::addColumn<QString>("proxy");   // {asking}: the port of a proxy asking for credentials; {down}: of none
     QTest::addColumn<QString>("told");    // the proxy as the warning names it
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QByteArray>("credentials");   // what the proxy must have been offered, if anything
 
     QTest::newRow("407, no credentials") << QStringLiteral("http://127.0.0.1:{asking}")
-        << QStringLiteral("127.0.0.1:{asking}") << QStringLiteral("credentials");
+        << QStringLiteral("127.0.0.1:{asking}") << QStringLiteral("credentials") << QByteArray();
     QTest::newRow("407 to the credentials given") << QStringLiteral("http://reader:s3cret@127.0.0.1:{asking}")
-        << QStringLiteral("127.0.0.1:{asking}") << QStringLiteral("credentials");
+        << QStringLiteral("127.0.0.1:{asking}") << QStringLiteral("credentials")
+        << QByteArray("Proxy-Authorization: Basic " + QByteArray("reader:s3cret").toBase64());
     QTest::newRow("proxy down") << QStringLiteral("http://127.0.0.1:{down}")
-        << QStringLiteral("127.0.0.1:{down}") << QStringLiteral("refused the connection");
+        << QStringLiteral("127.0.0.1:{down}") << QStringLiteral("refused the connection") << QByteArray();
     QTest::newRow("proxy name unknown") << QStringLiteral("http://no-such-proxy.frostwick.test:3128")
-        << QStringLiteral("no-such-proxy.frostwick.test:3128") << QStringLiteral("name cannot be resolved");
+        << QStringLiteral("no-such-proxy.frostwick.test:3128") << QStringLiteral("name cannot be resolved") << QByteArray();
 }
 
 void DownloadTest::proxyRefusalsFailAndAreToldOnce()
@@ -335,6 +344,7 @@ void DownloadTest::proxyRefusalsFailAndAreToldOnce()
     QFETCH(QString, proxy);
     QFETCH(QString, told);
     QFETCH(QString, reason);
+    QFETCH(QByteArray, credentials);
 
     // A proxy that refuses everyone; the page's own name resolves nowhere.
     LoopbackHttpServer asking(30s);
@@ -362,6 +372,10 @@ void DownloadTest::proxyRefusalsFailAndAreToldOnce()
         QCOMPARE(source.lastFailure(), DownloadFailure::ProxyRefused);
         QVERIFY(body.proxyRefused);
         QVERIFY(body.serverUnreachable);
+    }
+    if (!credentials.isEmpty()) {
+        const QList<QByteArray> heads = asking.requestHeads();
+        QVERIFY(std::any_of(heads.begin(), heads.end(), [&](const QByteArray &h) { return h.contains(credentials); }));
     }
 }
 
