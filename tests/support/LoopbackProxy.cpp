@@ -185,7 +185,9 @@ void LoopbackProxy::stop()
 {
     if (!relay)
         return;
-    QMetaObject::invokeMethod(relay, [this] { relay->shutDown(); delete relay; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(relay, [this] { relay->shutDown(); }, Qt::BlockingQueuedConnection);
+    // Destroyed on its own thread as that thread finishes.
+    relay->deleteLater();
     relay = nullptr;
     thread->quit();
     thread->wait();
