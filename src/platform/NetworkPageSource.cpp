@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -276,22 +277,30 @@ void NetworkPageSource::fetch(Exchange &x)
                 x.body.reserve(qsizetype(announced));
         }
     });
-    const auto takeBody = [&] {
-        const QByteArray chunk = r->readAll();
-        bytesThisWindow += chunk.size();
+    // Read through one buffer rather than a new array per chunk: a body at
+    // the cap then passes through no more memory than it must.
+    std::vector<char> chunk(static_cast<std::size_t>(ReadBufferBytes));
+    const auto takeChunk = [&](QByteArrayView bytes) {
+        bytesThisWindow += bytes.size();
         if (!x.bodyWanted())
-            return;   // a redirect's own body; read so the connection stays usable
+            return true;   // a redirect's own body; read so the connection stays usable
         if (!inflater)
             inflater = std::make_unique<BodyInflater>(BodyInflater::encodingOf(r->rawHeader("Content-Encoding")));
-        switch (inflater->feed(chunk, x.body, limitsInUse.maxBodyBytes)) {
+        switch (inflater->feed(bytes, x.body, limitsInUse.maxBodyBytes)) {
         case BodyInflater::Result::Ok:
-            break;
+            return true;
         case BodyInflater::Result::TooLarge:
             stop(Stopped::TooLarge);
-            break;
+            return false;
         case BodyInflater::Result::Broken:
             stop(Stopped::Broken);
-            break;
+            return false;
+        }
+        return false;
+    };
+    const auto takeBody = [&] {
+        qint64 n = 0;
+        while ((n = r->read(chunk.data(), qint64(chunk.size()))) > 0 && takeChunk(QByteArrayView(chunk.data(), n))) {
         }
     };
     QObject::connect(r, &QNetworkReply::readyRead, r, takeBody);

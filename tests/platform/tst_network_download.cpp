@@ -1,11 +1,13 @@
 #include "LoopbackHttpServer.h"
 #include "HttpGzip.h"
 #include "ProcessMemory.h"
+#include "SanitizerQuarantine.h"
 
 #include "platform/NetworkPageSource.h"
 #include "platform/HttpText.h"
 
 #include <QFile>
+#include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringDecoder>
@@ -361,6 +363,15 @@ void DownloadTest::proxyRefusalsFailAndAreToldOnce()
     const auto noProxyAfter = qScopeGuard([] { qunsetenv("http_proxy"); });
 
     NetworkPageSource source(quickLimits());
+#ifdef Q_OS_WIN
+    // Windows keeps its proxy in Internet Options, not in the environment
+    // (the Wine proxy tests set those); here the refusals are what counts.
+    const QUrl configured(fill(proxy));
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, configured.host(),
+                                                     quint16(configured.port()), configured.userName(),
+                                                     configured.password()));
+    const auto systemProxyAfter = qScopeGuard([] { QNetworkProxyFactory::setUseSystemConfiguration(true); });
+#endif
     const QRegularExpression warning(QStringLiteral("^The proxy %1 did not fetch the closings page: .*%2")
                                          .arg(QRegularExpression::escape(fill(told)), reason));
     QTest::ignoreMessage(QtWarningMsg, warning);

@@ -10,6 +10,7 @@
 #include "LoopbackHttpServer.h"
 #include "ProcessMemory.h"
 #include "ProgramRun.h"
+#include "SanitizerQuarantine.h"
 
 #include "platform/NetworkPageSource.h"
 #include "platform/ThreadedPageSource.h"
