@@ -179,15 +179,15 @@ void ProxyDownloadTest::refusingProxyIsAFailedDownloadToldOnce()
     };
 
     const int directBefore = server->requestsReceived();
-    if (place.carriesCredentials()) {
-        proxy->requireBasic(kUser, "another password");
-        for (const int told : {1, 0}) {
-            failsTelling(told);
-            if (QTest::currentTestFailed())
-                return;
-        }
-        proxy->requireBasic({}, {});
+    // A 407 the program cannot answer: credentials it does not have, or
+    // other ones than those it was given.
+    proxy->requireBasic(kUser, place.carriesCredentials() ? "another password" : kPassword);
+    for (const int told : {1, 0}) {
+        failsTelling(told);
+        if (QTest::currentTestFailed())
+            return;
     }
+    proxy->requireBasic({}, {});
     proxy->stop();
     for (const int told : {1, 0}) {
         failsTelling(told);
