@@ -1,11 +1,11 @@
 #include "app/ProgramServices.h"
 
 #include "ui/ProgramIcon.h"
-#include "mainwindow/SchoolListFile.h"
+#include "watchlist/SchoolListFile.h"
 #include "platform/Clock.h"
 #include "platform/Autostart.h"
 #include "platform/EventPump.h"
-#include "platform/QtTrayIcon.h"
+#include "platform/desktop/QtTrayIcon.h"
 #include "platform/OnDemandMediaPlayer.h"
 #include "platform/OnDemandPageSource.h"
 #include "platform/ProgramFolder.h"

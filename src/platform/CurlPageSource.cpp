@@ -1,6 +1,7 @@
 #include "platform/CurlPageSource.h"
 
 #include "platform/HttpText.h"
+#include "ProgramVersion.h"
 
 #include <curl/curl.h>
 

@@ -3,6 +3,7 @@
 
 #include "platform/CurlPageSource.h"
 #include "platform/ProgramModules.h"
+#include "ProgramVersion.h"
 
 #include <cstring>
 #include <type_traits>
