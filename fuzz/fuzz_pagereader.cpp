@@ -16,6 +16,7 @@
 #include "monitor/PageReading.h"
 #include "monitor/PageReadingCache.h"
 #include "platform/HttpText.h"
+#include "text/Windows1252.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Decoding checks UTF-8 in the same pass; it must reject what the strict
     // check rejects.
     if (contentType.isEmpty()
-        && page != (HttpText::isValidUtf8(body) ? QString::fromUtf8(body) : HttpText::decodeWindows1252(body)))
+        && page != (HttpText::isValidUtf8(body) ? QString::fromUtf8(body) : Windows1252::decode(body)))
         std::abort();
 
     const QString cleaned = ReferencePageReader::clean(page);

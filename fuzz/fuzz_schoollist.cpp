@@ -5,7 +5,7 @@
 // read in. A line that is not text in that encoding is written back as the
 // bytes it was read from.
 
-#include "mainwindow/SchoolListFile.h"
+#include "watchlist/SchoolListFile.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "alerts/SongAlert.h"
 #include "alerts/Tray.h"
 #include "app/ProgramServices.h"
-#include "mainwindow/WatchList.h"
+#include "watchlist/WatchList.h"
 #include "monitor/CheckCycle.h"
 #include "monitor/PageOutageWatch.h"
 #include "monitor/SchoolFetcher.h"

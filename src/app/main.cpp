@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/RunEntryCommand.h"
 #include "platform/RunningMark.h"
+#include "ProgramVersion.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
-#include "about/AboutBox.h"
-#include "about/HelpWindow.h"
+#include "aboutwindow/AboutBox.h"
+#include "aboutwindow/HelpWindow.h"
 #include "mainwindow/ActivityLog.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/SchoolNameCompletion.h"

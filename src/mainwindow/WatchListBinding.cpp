@@ -1,6 +1,6 @@
 #include "mainwindow/WatchListBinding.h"
 
-#include "mainwindow/WatchList.h"
+#include "watchlist/WatchList.h"
 #include "platform/Messages.h"
 
 #include <QAbstractButton>

@@ -3,6 +3,7 @@
 #include "monitor/PageCleaning.h"
 #include "monitor/PageLines.h"
 #include "platform/HttpText.h"
+#include "text/Windows1252.h"
 
 #include <QSet>
 #include <QStringDecoder>
@@ -303,7 +304,7 @@ std::optional<SchoolStatus> PageReading::findInCleanText(QStringView cleaned, QS
 bool PageReading::encodeName(QStringView name, QByteArray &encoded) const
 {
     if (textForm == Form::Windows1252)
-        return HttpText::encodeWindows1252(name, encoded);
+        return Windows1252::encode(name, encoded);
     // Valid UTF-8 never decodes to half a surrogate pair.
     if (hasUnpairedSurrogate(name))
         return false;
@@ -315,7 +316,7 @@ QString PageReading::decodeLine(qsizetype start, qsizetype end) const
 {
     const QByteArrayView line(bytes.constData() + start, end - start);
     if (textForm == Form::Windows1252)
-        return HttpText::decodeWindows1252(line);
+        return Windows1252::decode(line);
     // A mark inside the page is a character (U+FEFF) like any other.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     return utf8.decode(line);
@@ -375,7 +376,7 @@ QString PageReading::cleanedText() const
         return utf8.decode(bytes);
     }
     case Form::Windows1252:
-        return HttpText::decodeWindows1252(bytes);
+        return Windows1252::decode(bytes);
     case Form::Utf16:
         break;
     }

@@ -11,7 +11,8 @@
 //   1. a charset named in the Content-Type header wins, when it is a name the
 //      text codecs know (unknown names fall through to the next rule);
 //   2. otherwise the body is UTF-8 when it is valid UTF-8;
-//   3. otherwise it is Windows-1252, the usual encoding of older pages.
+//   3. otherwise it is Windows-1252 (text/Windows1252.h), the usual encoding
+//      of older pages.
 //
 // As browsers do, the labels ISO-8859-1 and US-ASCII are read as Windows-1252:
 // pages that say Latin-1 routinely use the curly quotes and dashes that only
@@ -24,16 +25,8 @@ namespace HttpText {
 // The charset parameter of a Content-Type value, unquoted; empty when absent.
 QByteArray charsetOf(QByteArrayView contentType);
 
-// Windows-1252 by table, independent of which codecs this Qt build carries.
-// The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D)
-// become the control character with the same number.
-QString decodeWindows1252(QByteArrayView bytes);
-
 // RFC 3629 UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(QByteArrayView bytes);
-
-// The inverse of decodeWindows1252: false when a character has no byte.
-bool encodeWindows1252(QStringView text, QByteArray &bytes);
 
 // What rule 1 makes of the Content-Type, for readers that work on the body's
 // bytes: Windows1252 for the labels read as Windows-1252, Utf8 for the names

@@ -3,6 +3,7 @@
 
 #include "platform/MediaPlayerBackend.h"
 #include "platform/ProgramModules.h"
+#include "ProgramVersion.h"
 
 #include <cstring>
 #include <type_traits>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramVersion.h"
+
 #include <QLibrary>
 #include <QString>
 #include <QStringList>

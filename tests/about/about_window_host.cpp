@@ -2,9 +2,9 @@
 // no system-information tool recorded, for the accessibility test to read
 // and drive. Ends by itself after a while, and when both windows are closed.
 
-#include "about/AboutBox.h"
+#include "aboutwindow/AboutBox.h"
 #include "ui/MessageBoxes.h"
-#include "about/HelpWindow.h"
+#include "aboutwindow/HelpWindow.h"
 #include "platform/ProgramLauncher.h"
 
 #include <QApplication>

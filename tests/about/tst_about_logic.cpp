@@ -5,7 +5,7 @@
 #include "platform/SystemInformation.h"
 #include "platform/SystemInformationLookup.h"
 #ifndef Q_OS_WIN
-#include "platform/SystemInformationXdg.h"
+#include "platform/linux/SystemInformationXdg.h"
 #endif
 
 #include <QDir>

@@ -1,10 +1,10 @@
 
 #include "ModalAnswer.h"
 #include "TestEnvironment.h"
-#include "about/AboutBox.h"
+#include "aboutwindow/AboutBox.h"
 #include "ui/MessageBoxes.h"
 #include "about/HelpText.h"
-#include "about/HelpWindow.h"
+#include "aboutwindow/HelpWindow.h"
 #include "ui/ProgramIcon.h"
 #include "ui/Twips.h"
 #include "monitor/ClosingsPageAddress.h"

@@ -8,7 +8,7 @@
 #include "FreedesktopSession.h"
 
 #include "alerts/Tray.h"
-#include "platform/QtTrayIcon.h"
+#include "platform/desktop/QtTrayIcon.h"
 
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>

@@ -10,7 +10,7 @@
 #include "MainWindowStandIn.h"
 
 #include "alerts/Tray.h"
-#include "platform/QtTrayIcon.h"
+#include "platform/desktop/QtTrayIcon.h"
 
 #include <QSignalSpy>
 #include <QSystemTrayIcon>

@@ -9,7 +9,7 @@
 #include "SoundServer.h"
 
 #include "alerts/SongAlert.h"
-#include "platform/MediaPlayerQt.h"
+#include "platform/linux/QtMediaPlayer.h"
 #include "platform/OnDemandMediaPlayer.h"
 #include "monitor/CheckSettings.h"
 

@@ -11,8 +11,8 @@
 
 #include "app/Program.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/MediaPlayerQt.h"
-#include "platform/XdgPaths.h"
+#include "platform/linux/QtMediaPlayer.h"
+#include "platform/linux/XdgPaths.h"
 
 #include <QAction>
 #include <QApplication>

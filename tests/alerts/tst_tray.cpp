@@ -2,7 +2,7 @@
 
 #include "alerts/Tray.h"
 #include "alerts/TrayTexts.h"
-#include "platform/QtTrayIcon.h"
+#include "platform/desktop/QtTrayIcon.h"
 #include "platform/TrayClicks.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "MainWindowStandIn.h"
 
 #include "alerts/Tray.h"
-#include "platform/QtTrayIcon.h"
+#include "platform/desktop/QtTrayIcon.h"
 
 #include <QAction>
 #include <QGuiApplication>

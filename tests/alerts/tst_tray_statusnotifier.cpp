@@ -11,7 +11,7 @@
 #include "MainWindowStandIn.h"
 
 #include "alerts/Tray.h"
-#include "platform/QtTrayIcon.h"
+#include "platform/desktop/QtTrayIcon.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -9,9 +9,9 @@
 #include "mainwindow/ActivityLog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowLayout.h"
-#include "mainwindow/SchoolListFile.h"
+#include "watchlist/SchoolListFile.h"
 #include "ui/Twips.h"
-#include "platform/XdgPaths.h"
+#include "platform/linux/XdgPaths.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "monitor/PageReader.h"
 #include "monitor/PageReading.h"
 #include "platform/HttpText.h"
+#include "text/Windows1252.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -477,7 +478,7 @@ private slots:
                 bytes += random.bounded(3) ? interesting[random.bounded(int(interesting.size()))] : char(random.bounded(256));
             const QString decoded = HttpText::decodeBody(bytes, {});
             const QString expected = HttpText::isValidUtf8(bytes) ? QString::fromUtf8(bytes)
-                                                                  : HttpText::decodeWindows1252(bytes);
+                                                                  : Windows1252::decode(bytes);
             if (decoded != expected)
                 QFAIL(qPrintable(QStringLiteral("decoding differs for %1").arg(QString::fromLatin1(bytes.toHex()))));
         }

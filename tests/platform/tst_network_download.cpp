@@ -6,6 +6,7 @@
 
 #include "platform/NetworkPageSource.h"
 #include "platform/HttpText.h"
+#include "text/Windows1252.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -452,7 +453,7 @@ void DownloadTest::windows1252TableMatchesTheCodec()
         if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
             continue;   // undefined in the code page; codecs disagree
         const char byte = char(b);
-        const QString ours = HttpText::decodeWindows1252(QByteArrayView(&byte, 1));
+        const QString ours = Windows1252::decode(QByteArrayView(&byte, 1));
         const QString theirs = codec.decode(QByteArrayView(&byte, 1));
         QVERIFY2(ours == theirs, qPrintable(QStringLiteral("byte 0x%1").arg(b, 2, 16, QChar(u'0'))));
     }

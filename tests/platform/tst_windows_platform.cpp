@@ -5,7 +5,7 @@
 #include "TestEnvironment.h"
 
 #include "about/SystemInfoStarter.h"
-#include "mainwindow/SchoolListFile.h"
+#include "watchlist/SchoolListFile.h"
 #include "platform/Autostart.h"
 #include "platform/Messages.h"
 #include "platform/ProgramLauncher.h"

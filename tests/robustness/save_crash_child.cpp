@@ -6,7 +6,7 @@
 
 #include "SaveCrashLists.h"
 
-#include "mainwindow/SchoolListFile.h"
+#include "watchlist/SchoolListFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -10,7 +10,7 @@
 #include "FilePermissions.h"
 #include "ProgramRun.h"
 
-#include "mainwindow/SchoolListFile.h"
+#include "watchlist/SchoolListFile.h"
 #include "settings/SettingsTroubleNotice.h"
 
 #include <QDir>

@@ -17,7 +17,7 @@
 #include "ComponentTest.h"
 #include "LoopbackHttpServer.h"
 
-#include "mainwindow/WatchList.h"
+#include "watchlist/WatchList.h"
 
 #include <QDir>
 #include <QFile>

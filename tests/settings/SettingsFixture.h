@@ -5,9 +5,9 @@
 #include "platform/Autostart.h"
 #include "platform/SettingsStore.h"
 #ifndef _WIN32
-#include "platform/XdgAutostart.h"
-#include "platform/XdgPaths.h"
-#include "platform/XdgSettingsStore.h"
+#include "platform/linux/XdgAutostart.h"
+#include "platform/linux/XdgPaths.h"
+#include "platform/linux/XdgSettingsStore.h"
 #endif
 #include "platform/Messages.h"
 #include "settings/OptionsModel.h"

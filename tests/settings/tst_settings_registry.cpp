@@ -1,6 +1,6 @@
 #include "SettingsFixture.h"
 
-#include "platform/AutostartEntry.h"
+#include "platform/linux/AutostartEntry.h"
 
 #include <QProcess>
 #include <QSettings>

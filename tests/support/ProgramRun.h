@@ -10,7 +10,7 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/PageSource.h"
 #ifndef _WIN32
-#include "platform/XdgPaths.h"
+#include "platform/linux/XdgPaths.h"
 #endif
 
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "FilePermissions.h"
 #include "ProgramRun.h"
 
-#include "mainwindow/WatchList.h"
+#include "watchlist/WatchList.h"
 #include "mainwindow/WatchListBinding.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "mainwindow/SchoolListFile.h"
+#include "watchlist/SchoolListFile.h"
 
 #include "FilePermissions.h"
 #include "TestEnvironment.h"

@@ -1,5 +1,5 @@
-#include "mainwindow/SchoolListFile.h"
-#include "mainwindow/WatchList.h"
+#include "watchlist/SchoolListFile.h"
+#include "watchlist/WatchList.h"
 #include "monitor/StatusTables.h"
 
 #include "TestEnvironment.h"

@@ -1,6 +1,6 @@
-#include "platform/DesktopTray.h"
+#include "platform/desktop/DesktopTray.h"
 
-#include "platform/FreedesktopNotifications.h"
+#include "platform/desktop/linux/FreedesktopNotifications.h"
 
 #include <QByteArray>
 #include <QDBusConnection>

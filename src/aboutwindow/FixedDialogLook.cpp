@@ -1,4 +1,4 @@
-#include "about/FixedDialogLook.h"
+#include "aboutwindow/FixedDialogLook.h"
 
 #include "ui/ProgramIcon.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopTray.h"
+#include "platform/desktop/DesktopTray.h"
 
 #include <QList>
 

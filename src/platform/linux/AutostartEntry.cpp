@@ -1,4 +1,4 @@
-#include "platform/AutostartEntry.h"
+#include "platform/linux/AutostartEntry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/SystemInformationXdg.h"
+#include "platform/linux/SystemInformationXdg.h"
 
 #include "platform/SystemInformation.h"
 

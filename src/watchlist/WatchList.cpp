@@ -1,6 +1,6 @@
-#include "mainwindow/WatchList.h"
+#include "watchlist/WatchList.h"
 
-#include "mainwindow/SchoolListFile.h"
+#include "watchlist/SchoolListFile.h"
 #include "monitor/DetailLines.h"
 #include "monitor/StatusTables.h"
 

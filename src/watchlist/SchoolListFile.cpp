@@ -1,6 +1,6 @@
-#include "mainwindow/SchoolListFile.h"
+#include "watchlist/SchoolListFile.h"
 
-#include "platform/HttpText.h"
+#include "text/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,7 +59,7 @@ bool decodeLine(QByteArrayView line, ListEncoding encoding, QString &text)
     text = decode(line);
     if (!decode.hasError())
         return false;
-    text = HttpText::decodeWindows1252(line);
+    text = Windows1252::decode(line);
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/DesktopTray.h"
+#include "platform/desktop/DesktopTray.h"
 
 #include <QSystemTrayIcon>
 

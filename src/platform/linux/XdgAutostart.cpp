@@ -1,7 +1,7 @@
-#include "platform/XdgAutostart.h"
+#include "platform/linux/XdgAutostart.h"
 
-#include "platform/AutostartEntry.h"
-#include "platform/XdgPaths.h"
+#include "platform/linux/AutostartEntry.h"
+#include "platform/linux/XdgPaths.h"
 
 std::optional<QString> XdgAutostart::program()
 {

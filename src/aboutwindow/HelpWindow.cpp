@@ -1,7 +1,7 @@
-#include "about/HelpWindow.h"
+#include "aboutwindow/HelpWindow.h"
 
 #include "ui/FitText.h"
-#include "about/FixedDialogLook.h"
+#include "aboutwindow/FixedDialogLook.h"
 #include "about/HelpText.h"
 #include "ui/Dpi.h"
 #include "ui/Twips.h"

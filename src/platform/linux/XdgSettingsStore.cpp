@@ -1,6 +1,6 @@
-#include "platform/XdgSettingsStore.h"
+#include "platform/linux/XdgSettingsStore.h"
 
-#include "platform/XdgPaths.h"
+#include "platform/linux/XdgPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/ListEncoding.h"
+#include "watchlist/ListEncoding.h"
 
 #include <QByteArray>
 #include <QHash>

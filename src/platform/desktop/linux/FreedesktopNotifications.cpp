@@ -1,4 +1,4 @@
-#include "platform/FreedesktopNotifications.h"
+#include "platform/desktop/linux/FreedesktopNotifications.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

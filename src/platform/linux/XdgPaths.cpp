@@ -1,4 +1,4 @@
-#include "platform/XdgPaths.h"
+#include "platform/linux/XdgPaths.h"
 
 #include <QDir>
 

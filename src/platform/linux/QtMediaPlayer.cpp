@@ -1,4 +1,4 @@
-#include "platform/MediaPlayerQt.h"
+#include "platform/linux/QtMediaPlayer.h"
 #include "platform/MediaPlayerBackend.h"
 
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "mainwindow/ListEncoding.h"
+#include "watchlist/ListEncoding.h"
 
 #include <array>
 

@@ -1,6 +1,7 @@
-#include "about/AboutBox.h"
+#include "aboutwindow/AboutBox.h"
 
-#include "about/FixedDialogLook.h"
+#include "aboutwindow/FixedDialogLook.h"
+#include "ProgramVersion.h"
 #include "ui/FitText.h"
 
 #include "ui/Dpi.h"

@@ -1,0 +1,45 @@
+cmake_minimum_required(VERSION 3.25)
+
+# The build needs no symbolic links and copies no header of src/: a clone
+# where links cannot be made builds the same, and the compiler names the files
+# under src/ that the developer edits.
+file(GLOB_RECURSE source_headers RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h)
+set(header_names "")
+foreach(header IN LISTS source_headers)
+  get_filename_component(name ${header} NAME)
+  list(APPEND header_names ${name})
+endforeach()
+
+# The Wine prefix the Windows tests run in may sit in the build folder; its
+# drive links are Wine's, not the build's.
+set(wine_prefix "$ENV{WINEPREFIX}")
+file(GLOB_RECURSE entries LIST_DIRECTORIES true ${BUILD_DIR}/*)
+set(wrong "")
+foreach(entry IN LISTS entries)
+  if(wine_prefix)
+    cmake_path(IS_PREFIX wine_prefix "${entry}" NORMALIZE in_wine_prefix)
+    if(in_wine_prefix)
+      continue()
+    endif()
+  endif()
+  if(IS_SYMLINK ${entry})
+    string(APPEND wrong "a symbolic link: ${entry}\n")
+  elseif(NOT IS_DIRECTORY ${entry})
+    get_filename_component(name ${entry} NAME)
+    if(name IN_LIST header_names)
+      string(APPEND wrong "a copy of a header of src/: ${entry}\n")
+    endif()
+  endif()
+endforeach()
+file(GLOB_RECURSE cmake_files ${SOURCE_DIR}/CMakeLists.txt ${SOURCE_DIR}/src/CMakeLists.txt
+     ${SOURCE_DIR}/src/*/CMakeLists.txt ${SOURCE_DIR}/cmake/*.cmake)
+foreach(cmake_file IN LISTS cmake_files)
+  file(STRINGS ${cmake_file} links REGEX "CREATE_LINK")
+  if(links)
+    string(APPEND wrong "${cmake_file} makes links: ${links}\n")
+  endif()
+endforeach()
+if(wrong)
+  message(FATAL_ERROR "${wrong}")
+endif()
+message(STATUS "no links, no copied headers in ${BUILD_DIR}")
