@@ -8,15 +8,15 @@
 
 #include "LoopbackHttpServer.h"
 
-#include "monitor/AlertPorts.h"
-#include "log/LogSegment.h"
-#include "monitor/CheckCycle.h"
-#include "monitor/PageReading.h"
-#include "monitor/SchoolFetcher.h"
-#include "monitor/StatusTables.h"
-#include "monitor/WatchListView.h"
-#include "platform/NetworkPageSource.h"
-#include "monitor/CheckSettings.h"
+#include "AlertPorts.h"
+#include "LogSegment.h"
+#include "CheckCycle.h"
+#include "PageReading.h"
+#include "SchoolFetcher.h"
+#include "StatusTables.h"
+#include "WatchListView.h"
+#include "NetworkPageSource.h"
+#include "CheckSettings.h"
 
 #include <benchmark/benchmark.h>
 

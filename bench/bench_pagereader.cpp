@@ -7,8 +7,8 @@
 // goes first, so both see the same caches and the same machine load.
 
 #include "gen_page.h"
-#include "monitor/PageReader.h"
-#include "monitor/PageReading.h"
+#include "PageReader.h"
+#include "PageReading.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,11 +12,11 @@
 
 #include "ReferencePageReader.h"
 
-#include "monitor/PageReader.h"
-#include "monitor/PageReading.h"
-#include "monitor/PageReadingCache.h"
-#include "platform/HttpText.h"
-#include "text/Windows1252.h"
+#include "PageReader.h"
+#include "PageReading.h"
+#include "PageReadingCache.h"
+#include "HttpText.h"
+#include "Windows1252.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -5,7 +5,7 @@
 // read in. A line that is not text in that encoding is written back as the
 // bytes it was read from.
 
-#include "watchlist/SchoolListFile.h"
+#include "SchoolListFile.h"
 
 #include <QByteArray>
 #include <QStringList>

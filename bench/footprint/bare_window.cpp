@@ -4,8 +4,8 @@
 // beside Frostwick, under the same X server, as the baseline for start-up
 // time, memory and idle CPU.
 
-#include "mainwindow/MainWindowLayout.h"
-#include "ui/Twips.h"
+#include "MainWindowLayout.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QLayout>

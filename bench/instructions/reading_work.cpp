@@ -6,7 +6,7 @@
 // usage: bench_reading_work <count>; prints the body's size in bytes.
 
 #include "gen_page.h"
-#include "monitor/PageReading.h"
+#include "PageReading.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "about/HelpText.h"
+#include "HelpText.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "about/SystemInfoStarter.h"
+#include "SystemInfoStarter.h"
 
-#include "platform/Messages.h"
-#include "platform/ProgramLauncher.h"
+#include "Messages.h"
+#include "ProgramLauncher.h"
 
 QString SystemInfoStarter::unavailableText()
 {

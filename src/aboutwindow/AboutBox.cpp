@@ -1,13 +1,13 @@
-#include "aboutwindow/AboutBox.h"
+#include "AboutBox.h"
 
-#include "aboutwindow/FixedDialogLook.h"
+#include "FixedDialogLook.h"
 #include "ProgramVersion.h"
-#include "ui/FitText.h"
+#include "FitText.h"
 
-#include "ui/Dpi.h"
-#include "ui/Twips.h"
-#include "platform/ProgramLauncher.h"
-#include "platform/SystemInformation.h"
+#include "Dpi.h"
+#include "Twips.h"
+#include "ProgramLauncher.h"
+#include "SystemInformation.h"
 
 #include <QGuiApplication>
 #include <QLabel>

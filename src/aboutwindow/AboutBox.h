@@ -1,6 +1,6 @@
 #pragma once
 
-#include "about/SystemInfoStarter.h"
+#include "SystemInfoStarter.h"
 
 #include <QDialog>
 

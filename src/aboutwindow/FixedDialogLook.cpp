@@ -1,6 +1,6 @@
-#include "aboutwindow/FixedDialogLook.h"
+#include "FixedDialogLook.h"
 
-#include "ui/ProgramIcon.h"
+#include "ProgramIcon.h"
 
 #include <QDialog>
 #include <QPalette>

@@ -1,11 +1,11 @@
-#include "aboutwindow/HelpWindow.h"
+#include "HelpWindow.h"
 
-#include "ui/FitText.h"
-#include "aboutwindow/FixedDialogLook.h"
-#include "about/HelpText.h"
-#include "ui/Dpi.h"
-#include "ui/Twips.h"
-#include "monitor/ClosingsPageAddress.h"
+#include "FitText.h"
+#include "FixedDialogLook.h"
+#include "HelpText.h"
+#include "Dpi.h"
+#include "Twips.h"
+#include "ClosingsPageAddress.h"
 
 #include <QGuiApplication>
 #include <QLabel>

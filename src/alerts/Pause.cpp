@@ -1,7 +1,7 @@
-#include "alerts/Pause.h"
+#include "Pause.h"
 
-#include "platform/Clock.h"
-#include "platform/EventPump.h"
+#include "Clock.h"
+#include "EventPump.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/AlertPorts.h"
+#include "AlertPorts.h"
 
 #include <QtGlobal>
 

@@ -1,8 +1,8 @@
-#include "alerts/SongAlert.h"
+#include "SongAlert.h"
 
-#include "platform/MediaPlayer.h"
-#include "platform/ProgramFolder.h"
-#include "monitor/CheckSettings.h"
+#include "MediaPlayer.h"
+#include "ProgramFolder.h"
+#include "CheckSettings.h"
 
 #include <limits>
 

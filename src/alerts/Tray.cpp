@@ -1,6 +1,6 @@
-#include "alerts/Tray.h"
+#include "Tray.h"
 
-#include "alerts/TrayWindow.h"
+#include "TrayWindow.h"
 
 Tray::Tray(TrayIcon &icon, TrayWindow &window) : icon(icon), window(window)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "alerts/TrayTexts.h"
-#include "monitor/AlertPorts.h"
-#include "platform/TrayIcon.h"
+#include "TrayTexts.h"
+#include "AlertPorts.h"
+#include "TrayIcon.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "alerts/TrayTexts.h"
+#include "TrayTexts.h"
 
 namespace {
 

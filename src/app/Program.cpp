@@ -1,10 +1,10 @@
-#include "app/Program.h"
+#include "Program.h"
 
-#include "mainwindow/ActivityLog.h"
-#include "mainwindow/MainWindow.h"
-#include "monitor/ClosingsPageAddress.h"
-#include "platform/Clock.h"
-#include "platform/ProgramFolder.h"
+#include "ActivityLog.h"
+#include "MainWindow.h"
+#include "ClosingsPageAddress.h"
+#include "Clock.h"
+#include "ProgramFolder.h"
 
 #include <QAction>
 #include <QApplication>

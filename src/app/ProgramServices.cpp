@@ -1,16 +1,16 @@
-#include "app/ProgramServices.h"
+#include "ProgramServices.h"
 
-#include "ui/ProgramIcon.h"
-#include "watchlist/SchoolListFile.h"
-#include "platform/Clock.h"
-#include "platform/Autostart.h"
-#include "platform/EventPump.h"
-#include "platform/NetworkPageSource.h"
-#include "platform/desktop/QtTrayIcon.h"
-#include "platform/OnDemandMediaPlayer.h"
-#include "platform/ProgramFolder.h"
-#include "platform/SettingsStore.h"
-#include "platform/ThreadedPageSource.h"
+#include "ProgramIcon.h"
+#include "SchoolListFile.h"
+#include "Clock.h"
+#include "Autostart.h"
+#include "EventPump.h"
+#include "NetworkPageSource.h"
+#include "QtTrayIcon.h"
+#include "OnDemandMediaPlayer.h"
+#include "ProgramFolder.h"
+#include "SettingsStore.h"
+#include "ThreadedPageSource.h"
 
 ProgramServices::ProgramServices() = default;
 ProgramServices::ProgramServices(ProgramServices &&) noexcept = default;

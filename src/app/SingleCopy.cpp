@@ -1,4 +1,4 @@
-#include "app/SingleCopy.h"
+#include "SingleCopy.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
-#include "app/Program.h"
-#include "app/SingleCopy.h"
-#include "mainwindow/MainWindow.h"
-#include "platform/RunEntryCommand.h"
-#include "platform/RunningMark.h"
+#include "Program.h"
+#include "SingleCopy.h"
+#include "MainWindow.h"
+#include "RunEntryCommand.h"
+#include "RunningMark.h"
 #include "ProgramVersion.h"
 
 #include <QApplication>

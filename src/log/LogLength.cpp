@@ -1,4 +1,4 @@
-#include "log/LogLength.h"
+#include "LogLength.h"
 
 qsizetype LogLength::measure(QStringView text)
 {

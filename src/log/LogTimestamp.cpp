@@ -1,4 +1,4 @@
-#include "log/LogTimestamp.h"
+#include "LogTimestamp.h"
 
 QString logTimestamp(QTime time, const QString &amText, const QString &pmText)
 {

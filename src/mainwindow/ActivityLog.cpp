@@ -1,7 +1,7 @@
-#include "mainwindow/ActivityLog.h"
+#include "ActivityLog.h"
 
-#include "log/LogTimestamp.h"
-#include "platform/Clock.h"
+#include "LogTimestamp.h"
+#include "Clock.h"
 
 #include <QFont>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "log/LogLength.h"
-#include "log/LogSegment.h"
+#include "LogLength.h"
+#include "LogSegment.h"
 
 #include <QColor>
 #include <QTextEdit>

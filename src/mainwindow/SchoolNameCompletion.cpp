@@ -1,4 +1,4 @@
-#include "mainwindow/SchoolNameCompletion.h"
+#include "SchoolNameCompletion.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

@@ -1,7 +1,7 @@
-#include "mainwindow/WatchListBinding.h"
+#include "WatchListBinding.h"
 
-#include "watchlist/WatchList.h"
-#include "platform/Messages.h"
+#include "WatchList.h"
+#include "Messages.h"
 
 #include <QAbstractButton>
 #include <QEvent>

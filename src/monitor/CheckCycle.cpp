@@ -1,13 +1,13 @@
-#include "monitor/CheckCycle.h"
+#include "CheckCycle.h"
 
-#include "monitor/AlertPorts.h"
-#include "monitor/DetailLines.h"
-#include "log/LogSegment.h"
-#include "monitor/SchoolFetcher.h"
-#include "monitor/StatusTables.h"
-#include "monitor/WatchListView.h"
-#include "monitor/CheckSettings.h"
-#include "platform/FreedMemory.h"
+#include "AlertPorts.h"
+#include "DetailLines.h"
+#include "LogSegment.h"
+#include "SchoolFetcher.h"
+#include "StatusTables.h"
+#include "WatchListView.h"
+#include "CheckSettings.h"
+#include "FreedMemory.h"
 
 #include <limits>
 

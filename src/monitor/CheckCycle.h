@@ -1,7 +1,7 @@
 #pragma once
 
-#include "monitor/CheckDownloads.h"
-#include "monitor/SchoolStatus.h"
+#include "CheckDownloads.h"
+#include "SchoolStatus.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "monitor/ClosingsPageAddress.h"
+#include "ClosingsPageAddress.h"
 
 #include <QUrl>
 

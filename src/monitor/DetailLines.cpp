@@ -1,6 +1,6 @@
-#include "monitor/DetailLines.h"
+#include "DetailLines.h"
 
-#include "log/LogSegment.h"
+#include "LogSegment.h"
 
 namespace DetailLines {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/SchoolStatus.h"
+#include "SchoolStatus.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "monitor/PageOutageWatch.h"
+#include "PageOutageWatch.h"
 
-#include "monitor/AlertPorts.h"
-#include "monitor/CheckSettings.h"
-#include "platform/Clock.h"
+#include "AlertPorts.h"
+#include "CheckSettings.h"
+#include "Clock.h"
 
 QString PageOutageWatch::outageTitle() { return QStringLiteral("Frostwick cannot reach the closings page"); }
 QString PageOutageWatch::backTitle() { return QStringLiteral("Frostwick can reach the closings page again"); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/CheckDownloads.h"
+#include "CheckDownloads.h"
 
 #include <QObject>
 #include <QString>

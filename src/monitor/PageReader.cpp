@@ -1,4 +1,4 @@
-#include "monitor/PageReader.h"
+#include "PageReader.h"
 
 std::optional<SchoolStatus> PageReader::Read(QStringView page, QStringView name)
 {

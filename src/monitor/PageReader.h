@@ -1,7 +1,7 @@
 #pragma once
 
-#include "monitor/PageReading.h"
-#include "monitor/SchoolStatus.h"
+#include "PageReading.h"
+#include "SchoolStatus.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,9 +1,9 @@
-#include "monitor/PageReading.h"
+#include "PageReading.h"
 
-#include "monitor/PageCleaning.h"
-#include "monitor/PageLines.h"
-#include "platform/HttpText.h"
-#include "text/Windows1252.h"
+#include "PageCleaning.h"
+#include "PageLines.h"
+#include "HttpText.h"
+#include "Windows1252.h"
 
 #include <QSet>
 #include <QStringDecoder>

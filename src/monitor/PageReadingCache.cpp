@@ -1,4 +1,4 @@
-#include "monitor/PageReadingCache.h"
+#include "PageReadingCache.h"
 
 const PageReading &PageReadingCache::read(const QByteArray &body, const QByteArray &contentType)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/PageReading.h"
+#include "PageReading.h"
 
 #include <QByteArray>
 

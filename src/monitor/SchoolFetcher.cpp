@@ -1,7 +1,7 @@
-#include "monitor/SchoolFetcher.h"
+#include "SchoolFetcher.h"
 
-#include "monitor/PageReading.h"
-#include "monitor/StatusTables.h"
+#include "PageReading.h"
+#include "StatusTables.h"
 
 SchoolFetcher::SchoolFetcher(StatusTables &tables, PageSource &source, QString address)
     : tables(tables), source(source), pageAddress(std::move(address))

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "monitor/CheckDownloads.h"
-#include "monitor/PageReadingCache.h"
-#include "platform/PageSource.h"
+#include "CheckDownloads.h"
+#include "PageReadingCache.h"
+#include "PageSource.h"
 
 #include <QString>
 #include <QStringList>

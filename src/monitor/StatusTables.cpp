@@ -1,4 +1,4 @@
-#include "monitor/StatusTables.h"
+#include "StatusTables.h"
 
 void StatusTables::reset()
 {

@@ -1,11 +1,11 @@
-#include "optionswindow/OptionsDialog.h"
+#include "OptionsDialog.h"
 
-#include "ui/ProgramIcon.h"
-#include "ui/Twips.h"
-#include "settings/CheckBoxState.h"
-#include "ui/Dpi.h"
-#include "ui/FitText.h"
-#include "settings/OptionsModel.h"
+#include "ProgramIcon.h"
+#include "Twips.h"
+#include "CheckBoxState.h"
+#include "Dpi.h"
+#include "FitText.h"
+#include "OptionsModel.h"
 
 #include <QAccessibleWidget>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "platform/BodyInflater.h"
+#include "BodyInflater.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "platform/EventPump.h"
+#include "EventPump.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "platform/FreedMemory.h"
+#include "FreedMemory.h"
 
 #include <cstdlib>   // defines __GLIBC__ on the GNU C library
 

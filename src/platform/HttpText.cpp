@@ -1,6 +1,6 @@
-#include "platform/HttpText.h"
+#include "HttpText.h"
 
-#include "text/Windows1252.h"
+#include "Windows1252.h"
 
 #include <QStringDecoder>
 

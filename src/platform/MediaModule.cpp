@@ -1,8 +1,8 @@
 // The media module: the sound libraries (Qt Multimedia and its back end, or
 // Media Foundation on Windows) are loaded with it, at the program's first song.
 
-#include "platform/MediaPlayerBackend.h"
-#include "platform/ProgramModules.h"
+#include "MediaPlayerBackend.h"
+#include "ProgramModules.h"
 #include "ProgramVersion.h"
 
 #include <cstring>

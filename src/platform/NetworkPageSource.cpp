@@ -1,6 +1,6 @@
-#include "platform/NetworkPageSource.h"
+#include "NetworkPageSource.h"
 
-#include "platform/BodyInflater.h"
+#include "BodyInflater.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

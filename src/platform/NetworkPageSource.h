@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DownloadLimits.h"
-#include "platform/PageSource.h"
+#include "DownloadLimits.h"
+#include "PageSource.h"
 
 #include <QSet>
 #include <QString>

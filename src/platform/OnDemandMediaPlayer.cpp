@@ -1,6 +1,6 @@
-#include "platform/OnDemandMediaPlayer.h"
+#include "OnDemandMediaPlayer.h"
 
-#include "platform/ProgramModules.h"
+#include "ProgramModules.h"
 
 OnDemandMediaPlayer::OnDemandMediaPlayer(QStringList folders)
     : player(OnDemandModule::mediaFileName(), std::move(folders), FROSTWICK_MEDIA_FACTORY, "media")

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/MediaPlayer.h"
-#include "platform/OnDemandModule.h"
+#include "MediaPlayer.h"
+#include "OnDemandModule.h"
 
 // The song player, loaded from the media module at the first song, so that
 // Qt Multimedia and its sound back end cost nothing until a song plays. A

@@ -1,4 +1,4 @@
-#include "platform/OnDemandModule.h"
+#include "OnDemandModule.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/ProgramLauncher.h"
+#include "ProgramLauncher.h"
 
 #include <QProcess>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/SystemInformationLookup.h"
+#include "SystemInformationLookup.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/ThreadedPageSource.h"
+#include "ThreadedPageSource.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

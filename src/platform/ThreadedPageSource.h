@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PageSource.h"
+#include "PageSource.h"
 
 #include <QObject>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "platform/TrayClicks.h"
+#include "TrayClicks.h"
 
 TrayClicks::Outcome TrayClicks::clicked(Click click, qint64 atMs)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/CheckState.h"
+#include "CheckState.h"
 
 #include <Qt>
 

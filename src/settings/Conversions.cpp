@@ -1,4 +1,4 @@
-#include "settings/Conversions.h"
+#include "Conversions.h"
 
 #include <limits>
 

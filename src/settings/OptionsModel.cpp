@@ -1,11 +1,11 @@
-#include "settings/OptionsModel.h"
+#include "OptionsModel.h"
 
-#include "platform/Messages.h"
-#include "settings/CheckState.h"
-#include "settings/Conversions.h"
-#include "settings/Settings.h"
-#include "settings/SettingsTroubleNotice.h"
-#include "settings/StoredSettings.h"
+#include "Messages.h"
+#include "CheckState.h"
+#include "Conversions.h"
+#include "Settings.h"
+#include "SettingsTroubleNotice.h"
+#include "StoredSettings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/OptionsFields.h"
+#include "OptionsFields.h"
 
 #include <QObject>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "settings/Settings.h"
+#include "Settings.h"
 
-#include "platform/SettingsStore.h"
-#include "settings/CheckState.h"
-#include "settings/Conversions.h"
-#include "settings/OptionsFields.h"
-#include "settings/StoredSettings.h"
+#include "SettingsStore.h"
+#include "CheckState.h"
+#include "Conversions.h"
+#include "OptionsFields.h"
+#include "StoredSettings.h"
 
 Settings::Settings(SettingsStore &store, QObject *parent) : QObject(parent), store(store) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/CheckSettings.h"
+#include "CheckSettings.h"
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "settings/SettingsLoader.h"
+#include "SettingsLoader.h"
 
-#include "settings/CheckState.h"
-#include "settings/OptionsModel.h"
-#include "settings/Settings.h"
-#include "settings/SettingsTroubleNotice.h"
-#include "settings/StartupOption.h"
-#include "settings/SettingsRead.h"
-#include "settings/StoredSettings.h"
+#include "CheckState.h"
+#include "OptionsModel.h"
+#include "Settings.h"
+#include "SettingsTroubleNotice.h"
+#include "StartupOption.h"
+#include "SettingsRead.h"
+#include "StoredSettings.h"
 
 SettingsLoader::SettingsLoader(SettingsStore &store, StartupOption &startup, OptionsModel &options,
                                Settings &settings, SettingsTroubleNotice &trouble)

@@ -1,9 +1,9 @@
-#include "settings/SettingsRead.h"
+#include "SettingsRead.h"
 
-#include "settings/Conversions.h"
-#include "settings/OptionsModel.h"
-#include "settings/StartupOption.h"
-#include "settings/StoredSettings.h"
+#include "Conversions.h"
+#include "OptionsModel.h"
+#include "StartupOption.h"
+#include "StoredSettings.h"
 
 namespace SettingsRead {
 

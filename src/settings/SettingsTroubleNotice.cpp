@@ -1,6 +1,6 @@
-#include "settings/SettingsTroubleNotice.h"
+#include "SettingsTroubleNotice.h"
 
-#include "platform/Messages.h"
+#include "Messages.h"
 
 SettingsTroubleNotice::SettingsTroubleNotice(Messages &messages) : messages(messages) {}
 

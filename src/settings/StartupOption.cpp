@@ -1,8 +1,8 @@
-#include "settings/StartupOption.h"
+#include "StartupOption.h"
 
-#include "settings/CheckState.h"
-#include "settings/StoredSettings.h"
-#include "platform/Autostart.h"
+#include "CheckState.h"
+#include "StoredSettings.h"
+#include "Autostart.h"
 
 StartupOption::StartupOption(SettingsStore &store, Autostart &autostart, QString programPath,
                              QString workingFolder, QObject *parent)

@@ -1,8 +1,8 @@
-#include "settings/StoredSettings.h"
+#include "StoredSettings.h"
 
-#include "platform/SettingsStore.h"
-#include "settings/Conversions.h"
-#include "settings/OptionsFields.h"
+#include "SettingsStore.h"
+#include "Conversions.h"
+#include "OptionsFields.h"
 
 namespace StoredSettings {
 

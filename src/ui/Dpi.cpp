@@ -1,4 +1,4 @@
-#include "ui/Dpi.h"
+#include "Dpi.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "ui/FitText.h"
+#include "FitText.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "ui/MessageBoxes.h"
+#include "MessageBoxes.h"
 
-#include "ui/ProgramIcon.h"
+#include "ProgramIcon.h"
 
 #include <QApplication>
 #include <QMessageBox>

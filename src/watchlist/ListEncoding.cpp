@@ -1,4 +1,4 @@
-#include "watchlist/ListEncoding.h"
+#include "ListEncoding.h"
 
 #include <array>
 

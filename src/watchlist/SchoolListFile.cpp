@@ -1,6 +1,6 @@
-#include "watchlist/SchoolListFile.h"
+#include "SchoolListFile.h"
 
-#include "text/Windows1252.h"
+#include "Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "watchlist/ListEncoding.h"
+#include "ListEncoding.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,8 +1,8 @@
-#include "watchlist/WatchList.h"
+#include "WatchList.h"
 
-#include "watchlist/SchoolListFile.h"
-#include "monitor/DetailLines.h"
-#include "monitor/StatusTables.h"
+#include "SchoolListFile.h"
+#include "DetailLines.h"
+#include "StatusTables.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "log/LogSegment.h"
-#include "monitor/WatchListView.h"
+#include "LogSegment.h"
+#include "WatchListView.h"
 
 #include <QObject>
 #include <QString>

@@ -2,10 +2,10 @@
 // no system-information tool recorded, for the accessibility test to read
 // and drive. Ends by itself after a while, and when both windows are closed.
 
-#include "aboutwindow/AboutBox.h"
-#include "ui/MessageBoxes.h"
-#include "aboutwindow/HelpWindow.h"
-#include "platform/ProgramLauncher.h"
+#include "AboutBox.h"
+#include "MessageBoxes.h"
+#include "HelpWindow.h"
+#include "ProgramLauncher.h"
 
 #include <QApplication>
 #include <QPointer>

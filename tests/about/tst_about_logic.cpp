@@ -1,11 +1,11 @@
-#include "about/HelpText.h"
-#include "about/SystemInfoStarter.h"
-#include "platform/Messages.h"
-#include "platform/ProgramLauncher.h"
-#include "platform/SystemInformation.h"
-#include "platform/SystemInformationLookup.h"
+#include "HelpText.h"
+#include "SystemInfoStarter.h"
+#include "Messages.h"
+#include "ProgramLauncher.h"
+#include "SystemInformation.h"
+#include "SystemInformationLookup.h"
 #ifndef Q_OS_WIN
-#include "platform/linux/SystemInformationXdg.h"
+#include "SystemInformationXdg.h"
 #endif
 
 #include <QDir>

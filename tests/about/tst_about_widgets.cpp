@@ -1,14 +1,14 @@
 
 #include "ModalAnswer.h"
 #include "TestEnvironment.h"
-#include "aboutwindow/AboutBox.h"
-#include "ui/MessageBoxes.h"
-#include "about/HelpText.h"
-#include "aboutwindow/HelpWindow.h"
-#include "ui/ProgramIcon.h"
-#include "ui/Twips.h"
-#include "monitor/ClosingsPageAddress.h"
-#include "platform/ProgramLauncher.h"
+#include "AboutBox.h"
+#include "MessageBoxes.h"
+#include "HelpText.h"
+#include "HelpWindow.h"
+#include "ProgramIcon.h"
+#include "Twips.h"
+#include "ClosingsPageAddress.h"
+#include "ProgramLauncher.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/TrayWindow.h"
+#include "TrayWindow.h"
 
 #include <QString>
 #include <QTest>

@@ -7,9 +7,9 @@
 //   song_windows_player MODULE_FOLDER FOLDER SONG SECONDS
 #include "RecordingAlerts.h"
 
-#include "alerts/SongAlert.h"
-#include "monitor/CheckSettings.h"
-#include "platform/OnDemandMediaPlayer.h"
+#include "SongAlert.h"
+#include "CheckSettings.h"
+#include "OnDemandMediaPlayer.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -7,8 +7,8 @@
 #include "DesktopTestMain.h"
 #include "FreedesktopSession.h"
 
-#include "alerts/Tray.h"
-#include "platform/desktop/QtTrayIcon.h"
+#include "Tray.h"
+#include "QtTrayIcon.h"
 
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>

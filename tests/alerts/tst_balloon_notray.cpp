@@ -9,8 +9,8 @@
 #include "FreedesktopSession.h"
 #include "MainWindowStandIn.h"
 
-#include "alerts/Tray.h"
-#include "platform/desktop/QtTrayIcon.h"
+#include "Tray.h"
+#include "QtTrayIcon.h"
 
 #include <QSignalSpy>
 #include <QSystemTrayIcon>

@@ -1,8 +1,8 @@
-#include "alerts/Pause.h"
+#include "Pause.h"
 
 #include "FakeClock.h"
-#include "platform/Clock.h"
-#include "platform/EventPump.h"
+#include "Clock.h"
+#include "EventPump.h"
 
 #include <QList>
 #include <QTest>

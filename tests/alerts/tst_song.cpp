@@ -1,9 +1,9 @@
 #include "AlertFakes.h"
 #include "RecordingAlerts.h"
 
-#include "alerts/SongAlert.h"
-#include "alerts/Tray.h"
-#include "monitor/CheckSettings.h"
+#include "SongAlert.h"
+#include "Tray.h"
+#include "CheckSettings.h"
 
 #include <QDir>
 #include <QTest>

@@ -8,10 +8,10 @@
 #include "DesktopProcess.h"
 #include "SoundServer.h"
 
-#include "alerts/SongAlert.h"
-#include "platform/linux/QtMediaPlayer.h"
-#include "platform/OnDemandMediaPlayer.h"
-#include "monitor/CheckSettings.h"
+#include "SongAlert.h"
+#include "QtMediaPlayer.h"
+#include "OnDemandMediaPlayer.h"
+#include "CheckSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -9,10 +9,10 @@
 #include "SoundServer.h"
 #include "TestEnvironment.h"
 
-#include "app/Program.h"
-#include "mainwindow/MainWindow.h"
-#include "platform/linux/QtMediaPlayer.h"
-#include "platform/linux/XdgPaths.h"
+#include "Program.h"
+#include "MainWindow.h"
+#include "QtMediaPlayer.h"
+#include "XdgPaths.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // playable one is not, and stopping is safe before, during and after a song.
 // The sound itself is song_audio_windows' part.
 
-#include "platform/windows/MediaFoundationPlayer.h"
+#include "MediaFoundationPlayer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

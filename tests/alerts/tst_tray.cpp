@@ -1,9 +1,9 @@
 #include "AlertFakes.h"
 
-#include "alerts/Tray.h"
-#include "alerts/TrayTexts.h"
-#include "platform/desktop/QtTrayIcon.h"
-#include "platform/TrayClicks.h"
+#include "Tray.h"
+#include "TrayTexts.h"
+#include "QtTrayIcon.h"
+#include "TrayClicks.h"
 
 #include <QAction>
 

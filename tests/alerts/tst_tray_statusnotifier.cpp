@@ -10,8 +10,8 @@
 #include "FreedesktopSession.h"
 #include "MainWindowStandIn.h"
 
-#include "alerts/Tray.h"
-#include "platform/desktop/QtTrayIcon.h"
+#include "Tray.h"
+#include "QtTrayIcon.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -8,9 +8,9 @@
 #include "FakePageSource.h"
 #include "TestEnvironment.h"
 
-#include "app/Program.h"
-#include "app/ProgramServices.h"
-#include "mainwindow/MainWindow.h"
+#include "Program.h"
+#include "ProgramServices.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "log/LogLength.h"
-#include "log/LogTimestamp.h"
+#include "LogLength.h"
+#include "LogTimestamp.h"
 
 #include <QTest>
 

@@ -13,7 +13,7 @@
 #include "FakePageSource.h"
 #include "ProgramRun.h"
 
-#include "mainwindow/MainWindow.h"
+#include "MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>

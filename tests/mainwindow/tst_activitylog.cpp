@@ -1,5 +1,5 @@
-#include "mainwindow/ActivityLog.h"
-#include "log/LogTimestamp.h"
+#include "ActivityLog.h"
+#include "LogTimestamp.h"
 
 #include "FakeClock.h"
 

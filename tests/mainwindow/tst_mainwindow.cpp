@@ -6,12 +6,12 @@
 #include "FilePermissions.h"
 #include "ProgramRun.h"
 
-#include "mainwindow/ActivityLog.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/MainWindowLayout.h"
-#include "watchlist/SchoolListFile.h"
-#include "ui/Twips.h"
-#include "platform/linux/XdgPaths.h"
+#include "ActivityLog.h"
+#include "MainWindow.h"
+#include "MainWindowLayout.h"
+#include "SchoolListFile.h"
+#include "Twips.h"
+#include "XdgPaths.h"
 
 #include <QAction>
 #include <QApplication>

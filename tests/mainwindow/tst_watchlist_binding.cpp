@@ -1,8 +1,8 @@
-#include "watchlist/SchoolListFile.h"
-#include "watchlist/WatchList.h"
-#include "mainwindow/WatchListBinding.h"
-#include "ui/MessageBoxes.h"
-#include "monitor/StatusTables.h"
+#include "SchoolListFile.h"
+#include "WatchList.h"
+#include "WatchListBinding.h"
+#include "MessageBoxes.h"
+#include "StatusTables.h"
 
 #include "ModalAnswer.h"
 #include "TestEnvironment.h"

@@ -10,13 +10,13 @@
 #include "RecordingAlerts.h"
 #include "RecordingLog.h"
 #include "TestProxy.h"
-#include "monitor/CheckCycle.h"
-#include "monitor/CheckSettings.h"
-#include "monitor/PageOutageWatch.h"
-#include "monitor/SchoolFetcher.h"
-#include "monitor/StatusTables.h"
-#include "platform/NetworkPageSource.h"
-#include "platform/ThreadedPageSource.h"
+#include "CheckCycle.h"
+#include "CheckSettings.h"
+#include "PageOutageWatch.h"
+#include "SchoolFetcher.h"
+#include "StatusTables.h"
+#include "NetworkPageSource.h"
+#include "ThreadedPageSource.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -3,10 +3,10 @@
 #include "MonitorTestHelpers.h"
 #include "RecordingAlerts.h"
 #include "RecordingLog.h"
-#include "monitor/CheckCycle.h"
-#include "monitor/SchoolFetcher.h"
-#include "monitor/StatusTables.h"
-#include "monitor/CheckSettings.h"
+#include "CheckCycle.h"
+#include "SchoolFetcher.h"
+#include "StatusTables.h"
+#include "CheckSettings.h"
 
 #include <QSignalSpy>
 #include <QTest>

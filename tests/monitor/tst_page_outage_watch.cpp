@@ -3,7 +3,7 @@
 
 #include "FakeClock.h"
 #include "RecordingAlerts.h"
-#include "monitor/PageOutageWatch.h"
+#include "PageOutageWatch.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #include "MonitorTestHelpers.h"
 #include "ReferencePageReader.h"
-#include "monitor/PageReader.h"
-#include "monitor/PageReading.h"
-#include "platform/HttpText.h"
-#include "text/Windows1252.h"
+#include "PageReader.h"
+#include "PageReading.h"
+#include "HttpText.h"
+#include "Windows1252.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "LoopbackHttpServer.h"
 #include "MonitorTestHelpers.h"
-#include "monitor/PageReadingCache.h"
-#include "monitor/SchoolFetcher.h"
-#include "monitor/StatusTables.h"
-#include "platform/NetworkPageSource.h"
+#include "PageReadingCache.h"
+#include "SchoolFetcher.h"
+#include "StatusTables.h"
+#include "NetworkPageSource.h"
 
 #include <QTest>
 

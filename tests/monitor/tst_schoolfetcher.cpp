@@ -1,10 +1,10 @@
 #include "FakePageSource.h"
 #include "LoopbackHttpServer.h"
 #include "MonitorTestHelpers.h"
-#include "monitor/ClosingsPageAddress.h"
-#include "monitor/SchoolFetcher.h"
-#include "monitor/StatusTables.h"
-#include "platform/NetworkPageSource.h"
+#include "ClosingsPageAddress.h"
+#include "SchoolFetcher.h"
+#include "StatusTables.h"
+#include "NetworkPageSource.h"
 
 #include <QFile>
 #include <QTest>

@@ -2,7 +2,7 @@
 // use. A module that is missing, broken or reachable only through the working
 // folder must leave the program running, with silence for a song.
 
-#include "platform/OnDemandMediaPlayer.h"
+#include "OnDemandMediaPlayer.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "SanitizerQuarantine.h"
 #include "TestProxy.h"
 
-#include "platform/NetworkPageSource.h"
-#include "platform/HttpText.h"
-#include "text/Windows1252.h"
+#include "NetworkPageSource.h"
+#include "HttpText.h"
+#include "Windows1252.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -11,7 +11,7 @@
 #include "ProxySettingsPlace.h"
 #include "ComponentTest.h"
 
-#include "platform/NetworkPageSource.h"
+#include "NetworkPageSource.h"
 
 #include <QCoreApplication>
 #include <QNetworkProxyFactory>

@@ -1,4 +1,4 @@
-#include "platform/RunEntryCommand.h"
+#include "RunEntryCommand.h"
 
 #include <QTest>
 

@@ -14,11 +14,11 @@
 
 #include "AlertFakes.h"
 
-#include "app/Program.h"
-#include "mainwindow/ActivityLog.h"
-#include "mainwindow/MainWindow.h"
-#include "platform/NetworkPageSource.h"
-#include "platform/ThreadedPageSource.h"
+#include "Program.h"
+#include "ActivityLog.h"
+#include "MainWindow.h"
+#include "NetworkPageSource.h"
+#include "ThreadedPageSource.h"
 
 #include <QAbstractButton>
 #include <QAction>

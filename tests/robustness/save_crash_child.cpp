@@ -6,7 +6,7 @@
 
 #include "SaveCrashLists.h"
 
-#include "watchlist/SchoolListFile.h"
+#include "SchoolListFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

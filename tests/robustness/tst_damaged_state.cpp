@@ -10,8 +10,8 @@
 #include "FilePermissions.h"
 #include "ProgramRun.h"
 
-#include "watchlist/SchoolListFile.h"
-#include "settings/SettingsTroubleNotice.h"
+#include "SchoolListFile.h"
+#include "SettingsTroubleNotice.h"
 
 #include <QDir>
 #include <QMessageBox>

@@ -12,8 +12,8 @@
 #include "ProgramRun.h"
 #include "SanitizerQuarantine.h"
 
-#include "platform/NetworkPageSource.h"
-#include "platform/ThreadedPageSource.h"
+#include "NetworkPageSource.h"
+#include "ThreadedPageSource.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>

@@ -17,7 +17,7 @@
 #include "ComponentTest.h"
 #include "LoopbackHttpServer.h"
 
-#include "watchlist/WatchList.h"
+#include "WatchList.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "SaveCrashLists.h"
 #include "TestEnvironment.h"
 
-#include "watchlist/SchoolListFile.h"
+#include "SchoolListFile.h"
 
 #include <QDir>
 #include <QFile>

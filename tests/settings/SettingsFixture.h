@@ -2,20 +2,20 @@
 
 #include "TestEnvironment.h"
 
-#include "platform/Autostart.h"
-#include "platform/SettingsStore.h"
+#include "Autostart.h"
+#include "SettingsStore.h"
 #ifndef _WIN32
-#include "platform/linux/XdgAutostart.h"
-#include "platform/linux/XdgPaths.h"
-#include "platform/linux/XdgSettingsStore.h"
+#include "XdgAutostart.h"
+#include "XdgPaths.h"
+#include "XdgSettingsStore.h"
 #endif
-#include "platform/Messages.h"
-#include "settings/OptionsModel.h"
-#include "settings/Settings.h"
-#include "settings/SettingsLoader.h"
-#include "settings/SettingsTroubleNotice.h"
-#include "settings/StartupOption.h"
-#include "settings/StoredSettings.h"
+#include "Messages.h"
+#include "OptionsModel.h"
+#include "Settings.h"
+#include "SettingsLoader.h"
+#include "SettingsTroubleNotice.h"
+#include "StartupOption.h"
+#include "StoredSettings.h"
 
 #include <QDir>
 #include <QFile>

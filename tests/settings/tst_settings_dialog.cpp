@@ -1,9 +1,9 @@
 #include "ModalAnswer.h"
 #include "SettingsFixture.h"
 
-#include "ui/Twips.h"
-#include "ui/MessageBoxes.h"
-#include "optionswindow/OptionsDialog.h"
+#include "Twips.h"
+#include "MessageBoxes.h"
+#include "OptionsDialog.h"
 
 #include <QAccessible>
 #include <QApplication>

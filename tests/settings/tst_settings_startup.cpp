@@ -1,6 +1,6 @@
 #include "SettingsFixture.h"
 
-#include "platform/linux/AutostartEntry.h"
+#include "AutostartEntry.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "monitor/AlertPorts.h"
-#include "alerts/TrayWindow.h"
-#include "platform/MediaPlayer.h"
-#include "platform/TrayIcon.h"
+#include "AlertPorts.h"
+#include "TrayWindow.h"
+#include "MediaPlayer.h"
+#include "TrayIcon.h"
 
 #include <QList>
 #include <QStringList>

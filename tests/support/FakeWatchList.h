@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/WatchListView.h"
+#include "WatchListView.h"
 
 #include <QStringList>
 

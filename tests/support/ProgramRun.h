@@ -5,12 +5,12 @@
 #include "ModalAnswer.h"
 #include "TestEnvironment.h"
 
-#include "mainwindow/ActivityLog.h"
-#include "app/Program.h"
-#include "mainwindow/MainWindow.h"
-#include "platform/PageSource.h"
+#include "ActivityLog.h"
+#include "Program.h"
+#include "MainWindow.h"
+#include "PageSource.h"
 #ifndef _WIN32
-#include "platform/linux/XdgPaths.h"
+#include "XdgPaths.h"
 #endif
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "monitor/AlertPorts.h"
-#include "monitor/CheckSettings.h"
+#include "AlertPorts.h"
+#include "CheckSettings.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/LogSegment.h"
+#include "LogSegment.h"
 
 #include <QList>
 #include <QString>

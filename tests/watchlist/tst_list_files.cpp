@@ -8,8 +8,8 @@
 #include "FilePermissions.h"
 #include "ProgramRun.h"
 
-#include "watchlist/WatchList.h"
-#include "mainwindow/WatchListBinding.h"
+#include "WatchList.h"
+#include "WatchListBinding.h"
 
 #include <QApplication>
 #include <QListWidget>

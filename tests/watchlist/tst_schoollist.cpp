@@ -1,4 +1,4 @@
-#include "watchlist/SchoolListFile.h"
+#include "SchoolListFile.h"
 
 #include "FilePermissions.h"
 #include "TestEnvironment.h"

@@ -1,6 +1,6 @@
-#include "watchlist/SchoolListFile.h"
-#include "watchlist/WatchList.h"
-#include "monitor/StatusTables.h"
+#include "SchoolListFile.h"
+#include "WatchList.h"
+#include "StatusTables.h"
 
 #include "TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopTray.h"
+#include "DesktopTray.h"
 
 #include <QSystemTrayIcon>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/QtTrayIcon.h"
+#include "QtTrayIcon.h"
 
 #include <QAction>
 #include <QColor>

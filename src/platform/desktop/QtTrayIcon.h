@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/desktop/DesktopTray.h"
-#include "platform/TrayClicks.h"
-#include "platform/TrayIcon.h"
+#include "DesktopTray.h"
+#include "TrayClicks.h"
+#include "TrayIcon.h"
 
 #include <QElapsedTimer>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "platform/linux/AutostartEntry.h"
+#include "AutostartEntry.h"
 
 #include <QDir>
 #include <QFile>

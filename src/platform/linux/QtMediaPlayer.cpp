@@ -1,5 +1,5 @@
-#include "platform/linux/QtMediaPlayer.h"
-#include "platform/MediaPlayerBackend.h"
+#include "QtMediaPlayer.h"
+#include "MediaPlayerBackend.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MediaPlayer.h"
+#include "MediaPlayer.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>

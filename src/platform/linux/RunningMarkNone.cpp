@@ -1,4 +1,4 @@
-#include "platform/RunningMark.h"
+#include "RunningMark.h"
 
 RunningMark::RunningMark() = default;
 

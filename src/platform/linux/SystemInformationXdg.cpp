@@ -1,6 +1,6 @@
-#include "platform/linux/SystemInformationXdg.h"
+#include "SystemInformationXdg.h"
 
-#include "platform/SystemInformation.h"
+#include "SystemInformation.h"
 
 #include <QStandardPaths>
 

@@ -1,7 +1,7 @@
-#include "platform/linux/XdgAutostart.h"
+#include "XdgAutostart.h"
 
-#include "platform/linux/AutostartEntry.h"
-#include "platform/linux/XdgPaths.h"
+#include "AutostartEntry.h"
+#include "XdgPaths.h"
 
 std::optional<QString> XdgAutostart::program()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Autostart.h"
+#include "Autostart.h"
 
 // The log-on entry as the freedesktop autostart file XdgPaths::autostartFile().
 class XdgAutostart final : public Autostart {

@@ -1,4 +1,4 @@
-#include "platform/linux/XdgPaths.h"
+#include "XdgPaths.h"
 
 #include <QDir>
 

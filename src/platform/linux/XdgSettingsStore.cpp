@@ -1,6 +1,6 @@
-#include "platform/linux/XdgSettingsStore.h"
+#include "XdgSettingsStore.h"
 
-#include "platform/linux/XdgPaths.h"
+#include "XdgPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SettingsStore.h"
+#include "SettingsStore.h"
 
 // The settings as the INI file XdgPaths::settingsFile(), one key per value.
 class XdgSettingsStore final : public SettingsStore {

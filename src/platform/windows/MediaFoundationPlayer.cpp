@@ -1,5 +1,5 @@
-#include "platform/windows/MediaFoundationPlayer.h"
-#include "platform/MediaPlayerBackend.h"
+#include "MediaFoundationPlayer.h"
+#include "MediaPlayerBackend.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

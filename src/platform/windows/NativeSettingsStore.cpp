@@ -1,4 +1,4 @@
-#include "platform/windows/NativeSettingsStore.h"
+#include "NativeSettingsStore.h"
 
 #include <QSettings>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SettingsStore.h"
+#include "SettingsStore.h"
 
 // The settings as string values (REG_SZ) of the current user's registry key
 // "HKCU\Software\The Brindlecove\Frostwick", through QSettings' native format.

@@ -1,5 +1,5 @@
-#include "platform/windows/RunValueAutostart.h"
-#include "platform/RunEntryCommand.h"
+#include "RunValueAutostart.h"
+#include "RunEntryCommand.h"
 
 #include <QSettings>
 #include <QVariant>

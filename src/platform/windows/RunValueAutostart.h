@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Autostart.h"
+#include "Autostart.h"
 
 // The log-on entry as the value "Frostwick" of the current user's key
 // "HKCU\Software\Microsoft\Windows\CurrentVersion\Run". Its data is the quoted

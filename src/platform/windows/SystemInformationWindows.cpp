@@ -1,5 +1,5 @@
-#include "platform/SystemInformation.h"
-#include "platform/SystemInformationLookup.h"
+#include "SystemInformation.h"
+#include "SystemInformationLookup.h"
 
 #include <QFileInfo>
 

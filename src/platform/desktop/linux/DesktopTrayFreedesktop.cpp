@@ -1,6 +1,6 @@
-#include "platform/desktop/DesktopTray.h"
+#include "DesktopTray.h"
 
-#include "platform/desktop/linux/FreedesktopNotifications.h"
+#include "FreedesktopNotifications.h"
 
 #include <QByteArray>
 #include <QDBusConnection>

@@ -1,4 +1,4 @@
-#include "platform/desktop/linux/FreedesktopNotifications.h"
+#include "FreedesktopNotifications.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop/DesktopTray.h"
+#include "DesktopTray.h"
 
 #include <QList>
 
