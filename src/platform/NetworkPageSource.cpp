@@ -1,6 +1,7 @@
 #include "NetworkPageSource.h"
 
 #include "BodyInflater.h"
+#include "ProgramVersion.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

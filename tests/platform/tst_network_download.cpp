@@ -7,6 +7,7 @@
 #include "NetworkPageSource.h"
 #include "HttpText.h"
 #include "Windows1252.h"
+#include "ProgramVersion.h"
 
 #include <QFile>
 #include <QRegularExpression>
