@@ -10,6 +10,7 @@
 #include "ProgramVersion.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -338,8 +339,14 @@ void DownloadTest::proxyRefusalsFailAndAreToldOnce_data()
         << QByteArray("Proxy-Authorization: Basic " + QByteArray("reader:s3cret").toBase64());
     QTest::newRow("proxy down") << QStringLiteral("http://127.0.0.1:{down}")
         << QStringLiteral("127.0.0.1:{down}") << QStringLiteral("refused the connection") << QByteArray();
-    QTest::newRow("proxy name unknown") << QStringLiteral("http://no-such-proxy.frostwick.test:3128")
-        << QStringLiteral("no-such-proxy.frostwick.test:3128") << QStringLiteral("name cannot be resolved") << QByteArray();
+    // A name longer than any name server may hold (over 253 characters), so
+    // the resolver refuses it itself and the test asks no server off this
+    // machine.
+    const QString label(63, QLatin1Char('x'));
+    const QString unknownProxy = QStringList{label, label, label, label}.join(QLatin1Char('.'))
+        + QStringLiteral(".frostwick.test:3128");
+    QTest::newRow("proxy name unknown") << QStringLiteral("http://") + unknownProxy
+        << unknownProxy << QStringLiteral("name cannot be resolved") << QByteArray();
 }
 
 void DownloadTest::proxyRefusalsFailAndAreToldOnce()
