@@ -206,7 +206,6 @@ void NetworkPageSource::fetch(Exchange &x)
 {
     QNetworkRequest request(x.url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Frostwick/" FROSTWICK_VERSION));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Each download asks afresh, as it always has: no cookies kept or sent.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);

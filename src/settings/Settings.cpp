@@ -64,14 +64,18 @@ void Settings::storeBoxState(const StoredSetting &setting, int state)
 Settings::Verdict Settings::apply(const OptionsFields &draft)
 {
     using namespace StoredSettings;
-    const std::pair<const StoredSetting &, const QString &> checks[] = {
-        {CheckDelay, draft.checkDelayText}, {SongLength, draft.songLengthText}, {SongTitle, draft.songTitleText}};
-    const Verdict rejections[] = {Verdict::CheckDelayRejected, Verdict::SongLengthRejected,
-                                  Verdict::SongTitleRejected};
-    for (std::size_t i = 0; i < std::size(checks); ++i) {
-        if (!accepts(checks[i].first, checks[i].second))
-            return rejections[i];
-        write(store, checks[i].first, checks[i].second);
+    struct Check {
+        const StoredSetting &setting;
+        const QString &text;
+        Verdict rejected;
+    };
+    const Check checks[] = {{CheckDelay, draft.checkDelayText, Verdict::CheckDelayRejected},
+                            {SongLength, draft.songLengthText, Verdict::SongLengthRejected},
+                            {SongTitle, draft.songTitleText, Verdict::SongTitleRejected}};
+    for (const Check &check : checks) {
+        if (!accepts(check.setting, check.text))
+            return check.rejected;
+        write(store, check.setting, check.text);
     }
     // Both numbers passed their ranges, so both round into 16 bits.
     setAll(Conversions::toInteger(draft.checkDelayText).value_or(delay),
