@@ -5,9 +5,9 @@
 #include "Clock.h"
 #include "Autostart.h"
 #include "EventPump.h"
-#include "NetworkPageSource.h"
 #include "QtTrayIcon.h"
 #include "OnDemandMediaPlayer.h"
+#include "OnDemandPageSource.h"
 #include "ProgramFolder.h"
 #include "SettingsStore.h"
 #include "ThreadedPageSource.h"
@@ -24,7 +24,7 @@ ProgramServices ProgramServices::real(ProgramServices s)
     if (!s.pump)
         s.pump = std::make_unique<QtEventPump>();
     if (!s.pages)
-        s.pages = std::make_unique<ThreadedPageSource>(std::make_unique<NetworkPageSource>());
+        s.pages = std::make_unique<ThreadedPageSource>(std::make_unique<OnDemandPageSource>());
     if (!s.trayIcon)
         s.trayIcon = std::make_unique<QtTrayIcon>(ProgramIcon::icon());
     if (!s.player)

@@ -19,6 +19,7 @@ QStringList OnDemandModule::programFolders()
     return result;
 }
 
+QString OnDemandModule::downloadFileName() { return QStringLiteral(FROSTWICK_DOWNLOAD_MODULE); }
 QString OnDemandModule::mediaFileName() { return QStringLiteral(FROSTWICK_MEDIA_MODULE); }
 
 bool OnDemandModule::load()

@@ -26,7 +26,8 @@ public:
     // tree, a portable copy), then the library folder of an installed program.
     static QStringList programFolders();
 
-    // The module file name the build gives the media player.
+    // The module file names the build gives the download and the media player.
+    static QString downloadFileName();
     static QString mediaFileName();
 
 private:

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class MediaPlayer;
+class PageSource;
 
 // The factories of the program's runtime-loaded modules, one C function each
 // so that the loader needs no C++ name mangling. Both sides are built from
@@ -11,8 +12,10 @@ class MediaPlayer;
 // whose layout the program may not share.
 //
 // The caller owns what a factory returns.
+#define FROSTWICK_DOWNLOAD_FACTORY "frostwick_make_page_source"
 #define FROSTWICK_MEDIA_FACTORY "frostwick_make_media_player"
 
 extern "C" {
+using FrostwickPageSourceFactory = PageSource *(*)(const char *programVersion);
 using FrostwickMediaPlayerFactory = MediaPlayer *(*)(const char *programVersion);
 }
