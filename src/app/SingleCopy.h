@@ -1,18 +1,21 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+
+#include <memory>
+
+class HandOverChannel;
 
 // One running copy per watch list. Two copies on one Schools.txt would each
 // save their own list over the other's, so a second start on the same folder
 // hands over to the copy that runs there (which brings its window forward)
 // and ends. Copies on other folders' lists do not meet.
 //
-// The first copy holds a lock file and listens on a local socket, both named
-// by a hash of the list folder's canonical path and kept in the user's runtime
-// folder, never beside the list. A lock left by a copy that crashed belongs to
+// The first copy holds a lock file and listens on the platform's hand-over
+// channel, both named by a hash of the list folder's canonical path and kept
+// in the user's runtime folder, never beside the list. A lock left by a copy that crashed belongs to
 // no running process and is taken over; so is its socket.
 class SingleCopy final : public QObject {
     Q_OBJECT
@@ -34,13 +37,9 @@ signals:
     void raiseRequested();
 
 private:
-    bool listen();
-    bool askRunningCopy();
-    void answer();
-
     QString runtimeFolder;
     QString key;
-    QString name;
     QLockFile lock;
-    QLocalServer server;
+    // After the lock: it stops listening while the lock is still held.
+    std::unique_ptr<HandOverChannel> channel;
 };
