@@ -161,12 +161,16 @@ void DownloadTest::failuresGiveEmptyText_data()
     QTest::newRow("slow drip") << QByteArray("/drip") << drip << DownloadFailure::TimedOut;
     QTest::newRow("reset mid-body") << QByteArray("/reset")
         << LoopbackResponse::page(kPage).with(Fault::ResetMidBody) << DownloadFailure::BrokenTransfer;
-    QTest::newRow("reset mid-chunk") << QByteArray("/resetc")
-        << LoopbackResponse::page(kPage).with(Framing::Chunked).with(Fault::ResetMidBody) << DownloadFailure::BrokenTransfer;
+    // A chunked body cut short must fail, however it ends. The server thinks
+    // first, as a real one does: see LoopbackResponse::thinkMs.
+    LoopbackResponse resetChunked = LoopbackResponse::page(kPage).with(Framing::Chunked).with(Fault::ResetMidBody);
+    resetChunked.thinkMs = 100;
+    QTest::newRow("reset mid-chunk") << QByteArray("/resetc") << resetChunked << DownloadFailure::BrokenTransfer;
     QTest::newRow("closed before length") << QByteArray("/short")
         << LoopbackResponse::page(kPage).with(Fault::CloseBeforeEnd) << DownloadFailure::BrokenTransfer;
-    QTest::newRow("closed before last chunk") << QByteArray("/shortc")
-        << LoopbackResponse::page(kPage).with(Framing::Chunked).with(Fault::CloseBeforeEnd) << DownloadFailure::BrokenTransfer;
+    LoopbackResponse shortChunked = LoopbackResponse::page(kPage).with(Framing::Chunked).with(Fault::CloseBeforeEnd);
+    shortChunked.thinkMs = 100;
+    QTest::newRow("closed before last chunk") << QByteArray("/shortc") << shortChunked << DownloadFailure::BrokenTransfer;
     QTest::newRow("corrupt gzip") << QByteArray("/badgzip")
         << LoopbackResponse::gzipped("this is not gzip at all") << DownloadFailure::BrokenTransfer;
 

@@ -372,6 +372,8 @@ LoopbackHttpServer::After LoopbackHttpServer::answer(int fd, const LoopbackRespo
         return After::Close;
     }
 
+    if (r.thinkMs > 0 && !pause(r.thinkMs))
+        return After::Close;
     const bool closing = clientAskedClose || r.fault != Fault::None || r.framing == Framing::CloseDelimited;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonFor(r.status) + "\r\n";
     for (const auto &[name, value] : r.headers)

@@ -37,6 +37,12 @@ struct LoopbackResponse {
     Framing framing = Framing::Length;
     Fault fault = Fault::None;
     int dripIntervalMs = 200;
+    // How long the server thinks before it answers, as one across a network
+    // takes a while. Qt Network 6.4 takes an answer that is already there
+    // when it has just written the request (one on loopback from a server
+    // that beats its next instruction) for the whole of a chunked body cut
+    // short; such an answer is not what a real page server sends.
+    int thinkMs = 0;
     // Validators the server keeps for this answer: sent as ETag and
     // Last-Modified with it, and a request that names them (If-None-Match
     // equal to the ETag, or If-Modified-Since equal to Last-Modified) gets a
