@@ -86,9 +86,15 @@ void CheckCycle::runOwedChecks(Kind first)
         timedOwed = false;
         menuOwed = false;
     }
-    // The names come from the reading the check made, before it goes.
-    if (std::optional<QStringList> names = fetcher.pageSchoolNames())
-        emit pageSchoolNamesRead(*names);
+    // The names come from the reading the check made, before it goes. An
+    // unchanged page gives the same names, and working them out of a
+    // 10,000-entry page again costs as much as the rest of such a check.
+    if (fetcher.pageReadings() != readingsNamed) {
+        if (std::optional<QStringList> names = fetcher.pageSchoolNames()) {
+            readingsNamed = fetcher.pageReadings();
+            emit pageSchoolNamesRead(*names);
+        }
+    }
     // The check is over, and so is any that was owed: its page-sized buffers
     // go back to the system instead of holding the idle program at its peak
     // size. (Only the outermost request gets here; one that arrives while a

@@ -57,7 +57,9 @@ public:
 
 signals:
     // A check has read the page: the names of the schools it lists, for
-    // choosing one to watch. Not emitted when no page was read.
+    // choosing one to watch. Not emitted when no page was read, nor when the
+    // check read none anew (its answers were 304s, or the bytes read last):
+    // the names are then the ones told before.
     void pageSchoolNamesRead(const QStringList &names);
     // A check has logged its verdicts: how its downloads went. Not emitted
     // for a check the program's end cut short.
@@ -95,4 +97,5 @@ private:
     bool timedOwed = false;
     bool menuOwed = false;
     bool abandoned = false;
+    int readingsNamed = 0;   // the fetcher's reading count when names were last told
 };

@@ -376,9 +376,11 @@ void TestCheckDownloads::validators()
     QVERIFY(server.isListening());
     server.setResponse(Path, unchanged);
     Rig rig({Lincoln.name, Riverton.name}, server.url(Path), std::make_unique<NetworkPageSource>(testLimits()));
+    QSignalSpy names(&rig.cycle, &CheckCycle::pageSchoolNamesRead);
 
     QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln) + news(Riverton));
     QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), noNews(Riverton.name)}));
+    QCOMPARE(names.count(), 1);   // the unchanged page's names are the ones told
     QCOMPARE(server.requestsReceived(), 4);
     QCOMPARE(headsWith(server, askedWith), 3);   // all but the very first
     QCOMPARE(server.notModifiedAnswers(), answers304 ? 3 : 0);
@@ -397,6 +399,7 @@ void TestCheckDownloads::validators()
                                            "School Location: " + delayed.town, "School Status: " + delayed.status,
                                            "Update Time: " + delayed.time, noNews(Riverton.name)}));
     QCOMPARE(rig.fetcher.pageReadings(), 2);
+    QCOMPARE(names.count(), 2);
 
     // A 304 nobody asked for, or one the fetcher holds no page for, is no
     // page: the school is red and what it was told stands.
