@@ -5,11 +5,12 @@
 #include "HttpText.h"
 #include "Windows1252.h"
 
-#include <QSet>
+#include <QHashFunctions>
 #include <QStringDecoder>
 
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #if !defined(FROSTWICK_NO_SIMD) && (defined(__SSE2__) || defined(_M_X64))
 #include <emmintrin.h>
@@ -224,6 +225,43 @@ std::optional<SchoolStatus> entryAt(View<Ch> text, qsizetype start, QStringView 
     return status;
 }
 
+// Appends each name once, in the order met. A page lists thousands, so the
+// names seen are kept as positions in the list, in a table at most half
+// full, rather than as a set of strings of their own.
+class DistinctNames {
+public:
+    DistinctNames(QStringList &names, size_t most) : names(names), positions(tableSize(most), -1)
+    {
+        names.reserve(qsizetype(most));
+    }
+
+    void add(QString name)
+    {
+        if (name.isEmpty())
+            return;
+        const size_t mask = positions.size() - 1;
+        size_t at = qHash(name, QHashSeed::globalSeed()) & mask;
+        for (; positions[at] >= 0; at = (at + 1) & mask) {
+            if (names.at(positions[at]) == name)
+                return;
+        }
+        positions[at] = int(names.size());
+        names.append(std::move(name));
+    }
+
+private:
+    static size_t tableSize(size_t most)
+    {
+        size_t size = 16;
+        while (size < 2 * most)
+            size *= 2;
+        return size;
+    }
+
+    QStringList &names;
+    std::vector<int> positions;
+};
+
 } // namespace
 
 bool PageReading::cleanInPlace(qsizetype skip, bool checkUtf8)
@@ -366,20 +404,15 @@ QStringList PageReading::schoolNames() const
     QStringList names;
     if (searchFrom == PageLines::NotFound)
         return names;
-    QSet<QString> seen;
+    DistinctNames distinct(names, nameStarts.size());
     for (const qsizetype start : nameStarts) {
         if (start < searchFrom)
             continue;   // before the list of entries, or on the line right after its anchor
-        QString name;
         if (textForm == Form::Utf16) {
             const qsizetype end = PageLines::lineEnd(viewOf(QStringView(text)), start);
-            name = text.sliced(start, end - start);
+            distinct.add(text.sliced(start, end - start));
         } else {
-            name = decodeLine(start, PageLines::lineEnd(viewOf(bytes), start));
-        }
-        if (!name.isEmpty() && !seen.contains(name)) {
-            seen.insert(name);
-            names.append(name);
+            distinct.add(decodeLine(start, PageLines::lineEnd(viewOf(bytes), start)));
         }
     }
     return names;
