@@ -71,9 +71,8 @@ LineSpan lineAt(View<Ch> text, qsizetype start)
 // bytes are one vector move where there is room for it.
 class ByteScanner {
 public:
-    ByteScanner(const char *begin, const char *end, char *outBegin, char *outEnd, bool checkUtf8,
-                std::vector<qsizetype> &nameStarts)
-        : begin(begin), end(end), outBegin(outBegin), outEnd(outEnd), checking(checkUtf8), nameStarts(nameStarts)
+    ByteScanner(const char *begin, const char *end, char *outBegin, bool checkUtf8, std::vector<qsizetype> &nameStarts)
+        : begin(begin), end(end), outBegin(outBegin), checking(checkUtf8), nameStarts(nameStarts)
     {
     }
 
@@ -116,12 +115,13 @@ public:
     }
 
     // The output is the text's own buffer, never ahead of what has been
-    // read: a whole-vector store may write past `count` only where it puts
-    // back the bytes already there, or where the text has been read.
+    // read (so there is room wherever there is text to read): a whole-vector
+    // store may write past `count` only where it puts back the bytes already
+    // there, or where the text has been read.
     char *copy(char *out, const char *from, qsizetype count)
     {
 #ifdef FROSTWICK_READING_SSE2
-        if (count <= 16 && end - from >= 16 && outEnd - out >= 16 && (out == from || from - out >= 16)) {
+        if (count <= 16 && end - from >= 16 && (from - out >= 16 || out == from)) {
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
                              _mm_loadu_si128(reinterpret_cast<const __m128i *>(from)));
             return out + count;
@@ -164,7 +164,6 @@ private:
     const char *begin;
     const char *end;
     const char *outBegin;
-    char *outEnd;
     bool checking;
     std::vector<qsizetype> &nameStarts;
     bool valid = true;
@@ -225,6 +224,32 @@ std::optional<SchoolStatus> entryAt(View<Ch> text, qsizetype start, QStringView 
     return status;
 }
 
+// Whether the body is UTF-8, known before cleaning overwrites it. A page of
+// markup is nearly all ASCII, which is skipped a block of 64 bytes at a time;
+// only the stretches between such blocks are checked byte by byte. A stretch
+// starts after an ASCII byte and ends before one, so no sequence is cut.
+bool isUtf8(QByteArrayView body)
+{
+#ifdef FROSTWICK_READING_SSE2
+    constexpr qsizetype Block = 64;
+    const char *const data = body.data();
+    qsizetype unchecked = 0;
+    for (qsizetype at = 0; body.size() - at >= Block; at += Block) {
+        const auto *p = reinterpret_cast<const __m128i *>(data + at);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+        if (_mm_movemask_epi8(any) != 0)
+            continue;
+        if (unchecked < at && !HttpText::isValidUtf8(body.sliced(unchecked, at - unchecked)))
+            return false;
+        unchecked = at + Block;
+    }
+    return HttpText::isValidUtf8(body.sliced(unchecked));
+#else
+    return HttpText::isValidUtf8(body);
+#endif
+}
+
 // Appends each name once, in the order met. A page lists thousands, so the
 // names seen are kept as positions in the list, in a table at most half
 // full, rather than as a set of strings of their own.
@@ -274,7 +299,7 @@ bool PageReading::cleanInPlace(qsizetype skip, bool checkUtf8)
     char *const out = bytes.data();
     const char *const begin = out + skip;
     const char *const end = out + bytes.size();
-    ByteScanner scanner(begin, end, out, out + bytes.size(), checkUtf8, nameStarts);
+    ByteScanner scanner(begin, end, out, checkUtf8, nameStarts);
     const char *written = PageCleaning::clean(begin, end, out, scanner);
     bytes.truncate(written - out);
     return scanner.validUtf8();
@@ -292,7 +317,7 @@ PageReading PageReading::fromBody(QByteArray &&body, QByteArrayView contentType)
     // Cleaning overwrites the body, so a body that is to be decoded instead
     // has to be known before it starts.
     if (declared == DeclaredCharset::Other
-        || (declared == DeclaredCharset::Utf8 && !HttpText::isValidUtf8(body)))
+        || (declared == DeclaredCharset::Utf8 && !isUtf8(body)))
         return fromText(HttpText::decodeBody(body, contentType));
 
     PageReading reading;
