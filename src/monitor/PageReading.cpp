@@ -5,10 +5,12 @@
 #include "HttpText.h"
 #include "Windows1252.h"
 
-#include <QSet>
+#include <QHashFunctions>
 #include <QStringDecoder>
 
 #include <bit>
+#include <cstring>
+#include <utility>
 
 #if !defined(FROSTWICK_NO_SIMD) && (defined(__SSE2__) || defined(_M_X64))
 #include <emmintrin.h>
@@ -66,15 +68,11 @@ LineSpan lineAt(View<Ch> text, qsizetype start)
 // byte it passes for UTF-8 on the way: a range with no byte above 0x7F is
 // valid as it is, and since no UTF-8 sequence holds a '<', the page is valid
 // exactly when every range between its '<'s is. Copies of up to sixteen
-// bytes are one vector move; the output has Padding bytes of room beyond the
-// page's own length for it.
+// bytes are one vector move where there is room for it.
 class ByteScanner {
 public:
-    static constexpr qsizetype Padding = 16;
-
-    ByteScanner(const char *begin, const char *end, char *outBegin, char *outEnd, bool checkUtf8,
-                std::vector<qsizetype> &nameStarts)
-        : begin(begin), end(end), outBegin(outBegin), outEnd(outEnd), checking(checkUtf8), nameStarts(nameStarts)
+    ByteScanner(const char *begin, const char *end, char *outBegin, bool checkUtf8, std::vector<qsizetype> &nameStarts)
+        : begin(begin), end(end), outBegin(outBegin), checking(checkUtf8), nameStarts(nameStarts)
     {
     }
 
@@ -116,16 +114,22 @@ public:
 #endif
     }
 
+    // The output is the text's own buffer, never ahead of what has been
+    // read (so there is room wherever there is text to read): a whole-vector
+    // store may write past `count` only where it puts back the bytes already
+    // there, or where the text has been read.
     char *copy(char *out, const char *from, qsizetype count)
     {
 #ifdef FROSTWICK_READING_SSE2
-        if (count <= 16 && end - from >= 16 && outEnd - out >= 16) {
+        if (count <= 16 && end - from >= 16 && (from - out >= 16 || out == from)) {
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
                              _mm_loadu_si128(reinterpret_cast<const __m128i *>(from)));
             return out + count;
         }
 #endif
-        return PageCleaning::put(out, from, count);
+        if (count > 0)
+            std::memmove(out, from, size_t(count));
+        return out + count;
     }
 
     bool validUtf8() const { return valid; }
@@ -160,7 +164,6 @@ private:
     const char *begin;
     const char *end;
     const char *outBegin;
-    char *outEnd;
     bool checking;
     std::vector<qsizetype> &nameStarts;
     bool valid = true;
@@ -221,46 +224,123 @@ std::optional<SchoolStatus> entryAt(View<Ch> text, qsizetype start, QStringView 
     return status;
 }
 
+// Whether the body is UTF-8, known before cleaning overwrites it. A page of
+// markup is nearly all ASCII, which is skipped a block of 64 bytes at a time;
+// only the stretches between such blocks are checked byte by byte. A stretch
+// starts after an ASCII byte and ends before one, so no sequence is cut.
+bool isUtf8(QByteArrayView body)
+{
+#ifdef FROSTWICK_READING_SSE2
+    constexpr qsizetype Block = 64;
+    const char *const data = body.data();
+    qsizetype unchecked = 0;
+    for (qsizetype at = 0; body.size() - at >= Block; at += Block) {
+        const auto *p = reinterpret_cast<const __m128i *>(data + at);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+        if (_mm_movemask_epi8(any) != 0)
+            continue;
+        if (unchecked < at && !HttpText::isValidUtf8(body.sliced(unchecked, at - unchecked)))
+            return false;
+        unchecked = at + Block;
+    }
+    return HttpText::isValidUtf8(body.sliced(unchecked));
+#else
+    return HttpText::isValidUtf8(body);
+#endif
+}
+
+// Appends each name once, in the order met. A page lists thousands, so the
+// names seen are kept as positions in the list, in a table at most half
+// full, rather than as a set of strings of their own.
+class DistinctNames {
+public:
+    DistinctNames(QStringList &names, size_t most) : names(names), positions(tableSize(most), -1)
+    {
+        names.reserve(qsizetype(most));
+    }
+
+    void add(QString name)
+    {
+        if (name.isEmpty())
+            return;
+        const size_t mask = positions.size() - 1;
+        size_t at = qHash(name, QHashSeed::globalSeed()) & mask;
+        for (; positions[at] >= 0; at = (at + 1) & mask) {
+            if (names.at(positions[at]) == name)
+                return;
+        }
+        positions[at] = int(names.size());
+        names.append(std::move(name));
+    }
+
+private:
+    static size_t tableSize(size_t most)
+    {
+        size_t size = 16;
+        while (size < 2 * most)
+            size *= 2;
+        return size;
+    }
+
+    QStringList &names;
+    std::vector<int> positions;
+};
+
 } // namespace
 
-bool PageReading::cleanBytes(QByteArrayView body, bool checkUtf8)
+bool PageReading::cleanInPlace(qsizetype skip, bool checkUtf8)
 {
-    // Every replacement is shorter than what it replaces, so the body's own
-    // length is always enough room, plus the scanner's padding.
-    bytes = QByteArray(body.size() + ByteScanner::Padding, Qt::Uninitialized);
+    // Every replacement is no longer than what it replaces, so the cleaned
+    // text never overtakes the text still to be read, and the body's own
+    // buffer holds it: the page is never held twice. A body shared with
+    // someone else is copied here first, and theirs stays as it was.
     nameStarts.clear();
-    const char *begin = body.data();
-    ByteScanner scanner(begin, begin + body.size(), bytes.data(), bytes.data() + bytes.size(), checkUtf8, nameStarts);
-    const char *end = PageCleaning::clean(begin, begin + body.size(), bytes.data(), scanner);
-    bytes.truncate(end - bytes.constData());
+    char *const out = bytes.data();
+    const char *const begin = out + skip;
+    const char *const end = out + bytes.size();
+    ByteScanner scanner(begin, end, out, checkUtf8, nameStarts);
+    const char *written = PageCleaning::clean(begin, end, out, scanner);
+    bytes.truncate(written - out);
     return scanner.validUtf8();
 }
 
 PageReading PageReading::fromBody(QByteArrayView body, QByteArrayView contentType)
 {
+    return fromBody(body.toByteArray(), contentType);
+}
+
+PageReading PageReading::fromBody(QByteArray &&body, QByteArrayView contentType)
+{
     using HttpText::DeclaredCharset;
     const DeclaredCharset declared = HttpText::declaredCharset(contentType);
-    if (declared == DeclaredCharset::Other)
+    // Cleaning overwrites the body, so a body that is to be decoded instead
+    // has to be known before it starts.
+    if (declared == DeclaredCharset::Other
+        || (declared == DeclaredCharset::Utf8 && !isUtf8(body)))
         return fromText(HttpText::decodeBody(body, contentType));
 
     PageReading reading;
+    reading.bytes = std::move(body);
     if (declared == DeclaredCharset::Windows1252) {
-        reading.cleanBytes(body, false);
+        reading.cleanInPlace(0, false);
         reading.textForm = Form::Windows1252;
     } else {
         // A leading byte-order mark is not part of UTF-8 text.
         const QByteArrayView bom("\xEF\xBB\xBF");
-        const bool marked = body.startsWith(bom);
-        if (reading.cleanBytes(marked ? body.sliced(bom.size()) : body, true)) {
+        const qsizetype marked = QByteArrayView(reading.bytes).startsWith(bom) ? bom.size() : 0;
+        if (reading.cleanInPlace(marked, declared == DeclaredCharset::None)) {
             reading.textForm = Form::Utf8;
-        } else if (declared == DeclaredCharset::Utf8) {
-            // The decoder's replacement characters decide what the text is,
-            // and a pattern may be spelled across a broken sequence.
-            return fromText(HttpText::decodeBody(body, contentType));
         } else {
             reading.textForm = Form::Windows1252;
-            if (marked)
-                reading.cleanBytes(body, false);   // in Windows-1252 the mark is three letters
+            if (marked) {
+                // In Windows-1252 the mark is three letters. They hold no
+                // '<', so cleaning leaves them as they are, in front of the
+                // rest.
+                reading.bytes.prepend(bom.data(), bom.size());
+                for (qsizetype &start : reading.nameStarts)
+                    start += marked;
+            }
         }
     }
     reading.bytes.squeeze();   // the cleaned page is much shorter than the body
@@ -349,20 +429,15 @@ QStringList PageReading::schoolNames() const
     QStringList names;
     if (searchFrom == PageLines::NotFound)
         return names;
-    QSet<QString> seen;
+    DistinctNames distinct(names, nameStarts.size());
     for (const qsizetype start : nameStarts) {
         if (start < searchFrom)
             continue;   // before the list of entries, or on the line right after its anchor
-        QString name;
         if (textForm == Form::Utf16) {
             const qsizetype end = PageLines::lineEnd(viewOf(QStringView(text)), start);
-            name = text.sliced(start, end - start);
+            distinct.add(text.sliced(start, end - start));
         } else {
-            name = decodeLine(start, PageLines::lineEnd(viewOf(bytes), start));
-        }
-        if (!name.isEmpty() && !seen.contains(name)) {
-            seen.insert(name);
-            names.append(name);
+            distinct.add(decodeLine(start, PageLines::lineEnd(viewOf(bytes), start)));
         }
     }
     return names;

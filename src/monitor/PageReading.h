@@ -16,10 +16,10 @@
 // lines below the anchor), so every watched school is looked up in the same
 // reading without cleaning the page again.
 //
-// A body in UTF-8, Windows-1252, Latin-1 or US-ASCII is cleaned as bytes,
-// checked for UTF-8 in the same pass, and kept as those bytes (one byte per
-// ASCII character rather than two); only the four lines of an entry that is
-// found are ever decoded. A body in any other charset, or one that names
+// A body in UTF-8, Windows-1252, Latin-1 or US-ASCII is cleaned as bytes (one
+// without a charset checked for UTF-8 in the same pass), and kept as those
+// bytes (one byte per ASCII character rather than two); only the four lines
+// of an entry that is found are ever decoded. A body in any other charset, or one that names
 // UTF-8 and breaks it, is decoded first and kept as UTF-16. Either way the
 // entries found are the ones the plain rules give for the body's text (see
 // HttpText for how a body becomes text).
@@ -33,6 +33,9 @@ public:
     // The reading of an empty page: it lists no school.
     PageReading() = default;
 
+    // A body handed over (not shared with anyone) is cleaned in its own
+    // buffer, which the reading then keeps; a view is copied first.
+    static PageReading fromBody(QByteArray &&body, QByteArrayView contentType);
     static PageReading fromBody(QByteArrayView body, QByteArrayView contentType);
     static PageReading fromText(QStringView page);
 
@@ -73,7 +76,8 @@ public:
     static QString collapseDoubleSpaces(QStringView line);
 
 private:
-    bool cleanBytes(QByteArrayView body, bool checkUtf8);
+    // Cleans `bytes` from `skip` on into the start of its own buffer.
+    bool cleanInPlace(qsizetype skip, bool checkUtf8);
     bool encodeName(QStringView name, QByteArray &encoded) const;
     QString decodeLine(qsizetype start, qsizetype end) const;
 

@@ -1,15 +1,33 @@
 #include "PageReadingCache.h"
 
-const PageReading &PageReadingCache::read(const QByteArray &body, const QByteArray &contentType)
+#include <QHashFunctions>
+#include <QRandomGenerator>
+
+#include <utility>
+
+PageReadingCache::PageReadingCache()
 {
-    // Sizes first, then one memcmp: far cheaper than reading the page again.
-    if (held && body == lastBody && contentType == lastContentType)
+    QRandomGenerator &random = *QRandomGenerator::system();
+    for (size_t &seed : seeds)
+        seed = size_t(random.generate64());
+}
+
+PageReadingCache::Digest PageReadingCache::digestOf(const QByteArray &body) const
+{
+    return {qHash(QByteArrayView(body), seeds[0]), qHash(QByteArrayView(body), seeds[1])};
+}
+
+const PageReading &PageReadingCache::read(QByteArray body, const QByteArray &contentType)
+{
+    const Digest digest = digestOf(body);
+    if (held && body.size() == lastSize && digest == lastDigest && contentType == lastContentType)
         return last;
     // Drop the old reading before making the new one, so two are never held.
     last = PageReading();
-    lastBody = body;
+    lastSize = body.size();
+    lastDigest = digest;
     lastContentType = contentType;
-    last = PageReading::fromBody(body, contentType);
+    last = PageReading::fromBody(std::move(body), contentType);
     held = true;
     ++readCount;
     return last;
@@ -19,7 +37,6 @@ bool PageReadingCache::release()
 {
     const bool had = held;
     last = PageReading();
-    lastBody = QByteArray();
     lastContentType = QByteArray();
     held = false;
     return had;

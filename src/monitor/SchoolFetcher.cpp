@@ -3,6 +3,8 @@
 #include "PageReading.h"
 #include "StatusTables.h"
 
+#include <utility>
+
 SchoolFetcher::SchoolFetcher(StatusTables &tables, PageSource &source, QString address)
     : tables(tables), source(source), pageAddress(std::move(address))
 {
@@ -33,7 +35,7 @@ const PageReading *SchoolFetcher::download()
         return failure(deadTrouble);
     // Validators only go with a reading to fall back on: a 304 stands for it.
     const PageReading *held = readings.lastReading();
-    const PageBody body = source.download(pageAddress, held ? validators : PageValidators());
+    PageBody body = source.download(pageAddress, held ? validators : PageValidators());
     if (!body.ok) {
         serverDead = body.serverUnreachable;
         deadTrouble = body.proxyRefused ? Trouble::ProxyRefused : Trouble::NoAnswer;
@@ -42,7 +44,7 @@ const PageReading *SchoolFetcher::download()
     if (body.notModified)   // only asked for with the validators of a closings page
         return held ? held : failure(Trouble::NoAnswer);
     validators = body.validators;
-    const PageReading &reading = readings.read(body.bytes, body.contentType);
+    const PageReading &reading = readings.read(std::move(body.bytes), body.contentType);
     if (!reading.hasAnchor()) {
         // Its validators are not the page's: a 304 to them would stand for this.
         validators = {};

@@ -464,6 +464,32 @@ private slots:
         QVERIFY2(anchored > 600 && anchored < 5400, qPrintable(QString::number(anchored)));
     }
 
+    // Long stretches of ASCII are passed over in blocks when a body is checked
+    // for UTF-8 before it is cleaned; a sequence that straddles a block's
+    // edge, or breaks just before an ASCII block, must be judged as a whole.
+    void bodiesAgreeAcrossLongAsciiStretches()
+    {
+        const QByteArray filler = "<b>ab</b>cdefgh<p>";
+        for (const QByteArray &contentType : {QByteArray("text/html; charset=utf-8"), QByteArray()}) {
+            for (const bool good : {true, false}) {
+                for (const QByteArray &odd : good ? GoodUtf8 : BrokenBytes) {
+                    for (const qsizetype before : {0, 1, 61, 62, 63, 64, 65, 127, 128, 190}) {
+                        QByteArray body = filler.repeated(20).left(before) + odd;
+                        body += QByteArray(200, 'z') + filler.repeated(10);
+                        const QString cleaned = ReferencePageReader::clean(HttpText::decodeBody(body, contentType));
+                        const PageReading reading = PageReading::fromBody(body, contentType);
+                        const PageReading::Form form = good ? PageReading::Form::Utf8
+                                                     : contentType.isEmpty() ? PageReading::Form::Windows1252
+                                                                             : PageReading::Form::Utf16;
+                        if (reading.cleanedText() != cleaned || reading.form() != form)
+                            QFAIL(qPrintable(QStringLiteral("reading differs: %1 as \"%2\"")
+                                                 .arg(QString::fromLatin1(body.toHex()), QString::fromLatin1(contentType))));
+                    }
+                }
+            }
+        }
+    }
+
     // Decoding checks UTF-8 in the same pass; it must reject exactly what the
     // strict check rejects, or a broken page would be read as UTF-8.
     void decodingChecksUtf8Strictly()

@@ -54,6 +54,31 @@ private slots:
         QCOMPARE(cache.readings(), 4);   // nothing was kept to recognise it by
     }
 
+    // The reading is made in the body's buffer only when it is handed over:
+    // a body its caller still shares, or one over bytes it does not own,
+    // stays byte for byte as it was.
+    void readsASharedBodyWithoutChangingIt()
+    {
+        static const char page[] = "<p><a name=\"A\">A</a> &nbsp; <a href=\"#\">TOP</a></p>\r\n\r\n"
+                                   "<div class=\"large\"><b>Lincoln</b></div><div class=\"small\">Riverton</div>"
+                                   "<div class=\"medium\"><strong>Closed</strong></div><div class=\"small\">6:05 AM</div>";
+        const QByteArray original(page);
+        const QByteArray raw = QByteArray::fromRawData(page, qsizetype(sizeof page - 1));
+        const QByteArray shared = original;
+        for (const QByteArray &body : {raw, shared}) {
+            PageReadingCache cache;
+            QCOMPARE(cache.read(body, Utf8).find(u"Lincoln")->status, QStringLiteral("Closed"));
+            QCOMPARE(body, original);
+            QCOMPARE(QByteArrayView(page), QByteArrayView(original));
+        }
+        PageReadingCache cache;
+        QByteArray handedOver = original;
+        handedOver.detach();
+        QCOMPARE(cache.read(std::move(handedOver), Utf8).find(u"Lincoln")->status, QStringLiteral("Closed"));
+        QCOMPARE(cache.read(original, Utf8).find(u"Lincoln")->status, QStringLiteral("Closed"));
+        QCOMPARE(cache.readings(), 1);   // recognised without the first body
+    }
+
     // A check of ten schools downloads the page ten times from a real server
     // and reads it once; a page that changes between two schools is read
     // again, and the schools after the change see the new page.
