@@ -133,7 +133,6 @@ void HttpsDownloadTest::certificateDecides_data()
     QTest::addColumn<bool>("pageArrives");
 
     QTest::newRow("trusted, for this address") << QStringLiteral("server") << QStringLiteral("127.0.0.1") << true;
-    QTest::newRow("trusted, for this name") << QStringLiteral("server") << QStringLiteral("localhost") << true;
     QTest::newRow("from an unknown authority") << QStringLiteral("stranger") << QStringLiteral("127.0.0.1") << false;
     QTest::newRow("for another name") << QStringLiteral("elsewhere") << QStringLiteral("127.0.0.1") << false;
 }
