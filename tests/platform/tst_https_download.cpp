@@ -129,25 +129,20 @@ void HttpsDownloadTest::initTestCase()
 void HttpsDownloadTest::certificateDecides_data()
 {
     QTest::addColumn<QString>("certificate");
-    QTest::addColumn<QString>("host");
     QTest::addColumn<bool>("pageArrives");
 
-    QTest::newRow("trusted, for this address") << QStringLiteral("server") << QStringLiteral("127.0.0.1") << true;
-    QTest::newRow("from an unknown authority") << QStringLiteral("stranger") << QStringLiteral("127.0.0.1") << false;
-    QTest::newRow("for another name") << QStringLiteral("elsewhere") << QStringLiteral("127.0.0.1") << false;
+    QTest::newRow("trusted, for this address") << QStringLiteral("server") << true;
+    QTest::newRow("from an unknown authority") << QStringLiteral("stranger") << false;
+    QTest::newRow("for another name") << QStringLiteral("elsewhere") << false;
 }
 
 void HttpsDownloadTest::certificateDecides()
 {
     QFETCH(QString, certificate);
-    QFETCH(QString, host);
     QFETCH(bool, pageArrives);
-    if (!QSslSocket::supportsSsl())
-        QSKIP("no TLS backend");
-
     LoopbackTlsServer server(fixture(certificate + QStringLiteral(".pem")), fixture(certificate + QStringLiteral(".key")));
     QVERIFY(server.port() != 0);
-    const QString address = QStringLiteral("https://%1:%2/closings/").arg(host).arg(server.port());
+    const QString address = QStringLiteral("https://127.0.0.1:%1/closings/").arg(server.port());
 
     NetworkPageSource source;
     const PageBody body = source.download(address);
