@@ -51,29 +51,41 @@ QColor ActivityLog::colourOf(LogColour colour)
 void ActivityLog::logEntry(const LogSegments &segments)
 {
     const QLocale system = QLocale::system();
-    insertPiece(logTimestamp(clock.currentTime(), system.amText(), system.pmText()), LogColour::White);
+    // One edit of the document per entry: it is laid out, and the view
+    // scrolled, once for the whole line rather than once per piece.
+    QTextCursor cursor = endCursor();
+    cursor.beginEditBlock();
+    insertPiece(cursor, logTimestamp(clock.currentTime(), system.amText(), system.pmText()), LogColour::White);
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const bool last = i == segments.size() - 1;
-        insertPiece(last ? segments[i].text + QStringLiteral("\r\n") : segments[i].text, segments[i].colour);
+        insertPiece(cursor, last ? segments[i].text + QStringLiteral("\r\n") : segments[i].text, segments[i].colour);
     }
+    cursor.endEditBlock();
+    setTextCursor(cursor);
 }
 
-void ActivityLog::insertPiece(const QString &text, LogColour colour)
+QTextCursor ActivityLog::endCursor() const
+{
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    return cursor;
+}
+
+void ActivityLog::insertPiece(QTextCursor &cursor, const QString &text, LogColour colour)
 {
     QTextCharFormat format;
     format.setForeground(colourOf(colour));
 
     // QTextCursor makes one paragraph break of a CR LF, and of a lone CR or
     // LF, just as the length count assumes.
-    QTextCursor cursor = textCursor();
-    cursor.movePosition(QTextCursor::End);
     cursor.insertText(text, format);
-    setTextCursor(cursor);
 
     // The size test runs after every insertion, so the pieces of an entry
     // that follow the one crossing the limit begin the fresh log.
     if (length.addInsertion(text)) {
+        cursor.endEditBlock();
         clear();
-        moveCursor(QTextCursor::End);
+        cursor = endCursor();
+        cursor.beginEditBlock();
     }
 }

@@ -4,6 +4,7 @@
 #include "LogSegment.h"
 
 #include <QColor>
+#include <QTextCursor>
 #include <QTextEdit>
 
 class Clock;
@@ -26,7 +27,8 @@ public:
     static QColor colourOf(LogColour colour);
 
 private:
-    void insertPiece(const QString &text, LogColour colour);
+    QTextCursor endCursor() const;
+    void insertPiece(QTextCursor &cursor, const QString &text, LogColour colour);
 
     const Clock &clock;
     LogLength length;
