@@ -1,4 +1,5 @@
 #include "LoopbackHttpServer.h"
+#include "BusyProcessors.h"
 #include "HttpGzip.h"
 #include "ProcessMemory.h"
 #include "SanitizerQuarantine.h"
@@ -55,6 +56,14 @@ long peakRssKiB() { return ProcessMemory::peakResidentKiB(); }
 long currentRssKiB() { return ProcessMemory::residentKiB(); }
 void resetPeakRss() { ProcessMemory::resetPeak(); }
 
+// The ways a chunked body is cut short.
+const std::pair<const char *, Fault> kCutShortChunked[] = {
+    {"closed after a whole chunk", Fault::CloseBeforeEnd},
+    {"closed mid-chunk", Fault::CloseMidChunk},
+    {"reset mid-chunk", Fault::ResetMidBody},
+};
+const auto &cutShortChunked() { return kCutShortChunked; }
+
 // The body as the page readers get it, or the empty text for a failure.
 QString textOf(PageSource &source, const QString &address)
 {
@@ -74,6 +83,7 @@ private slots:
     void wellFormedPagesDownload();
     void failuresGiveEmptyText_data();
     void failuresGiveEmptyText();
+    void cutShortChunkedBodiesNeverCountUnderLoad();
     void refusedConnectionGivesEmptyText();
     void redirectIsFollowed();
     void hugeBodiesFailWithinBoundedMemory_data();
@@ -161,16 +171,13 @@ void DownloadTest::failuresGiveEmptyText_data()
     QTest::newRow("slow drip") << QByteArray("/drip") << drip << DownloadFailure::TimedOut;
     QTest::newRow("reset mid-body") << QByteArray("/reset")
         << LoopbackResponse::page(kPage).with(Fault::ResetMidBody) << DownloadFailure::BrokenTransfer;
-    // A chunked body cut short must fail, however it ends. The server thinks
-    // first, as a real one does: see LoopbackResponse::thinkMs.
-    LoopbackResponse resetChunked = LoopbackResponse::page(kPage).with(Framing::Chunked).with(Fault::ResetMidBody);
-    resetChunked.thinkMs = 100;
-    QTest::newRow("reset mid-chunk") << QByteArray("/resetc") << resetChunked << DownloadFailure::BrokenTransfer;
+    // A chunked body cut short must fail, however it ends, from a server
+    // that answers at once, as one beside the client does.
+    for (const auto &[name, fault] : cutShortChunked())
+        QTest::newRow(name) << QByteArray("/cut") + QByteArray::number(int(fault))
+                            << LoopbackResponse::page(kPage).with(Framing::Chunked).with(fault) << DownloadFailure::BrokenTransfer;
     QTest::newRow("closed before length") << QByteArray("/short")
         << LoopbackResponse::page(kPage).with(Fault::CloseBeforeEnd) << DownloadFailure::BrokenTransfer;
-    LoopbackResponse shortChunked = LoopbackResponse::page(kPage).with(Framing::Chunked).with(Fault::CloseBeforeEnd);
-    shortChunked.thinkMs = 100;
-    QTest::newRow("closed before last chunk") << QByteArray("/shortc") << shortChunked << DownloadFailure::BrokenTransfer;
     QTest::newRow("corrupt gzip") << QByteArray("/badgzip")
         << LoopbackResponse::gzipped("this is not gzip at all") << DownloadFailure::BrokenTransfer;
 
@@ -206,6 +213,36 @@ void DownloadTest::failuresGiveEmptyText()
     const QString text = textOf(source, server->url(path));
     QCOMPARE(source.lastFailure(), why);
     QVERIFY(text.isEmpty());
+}
+
+// Qt Network took some of these for whole pages when the processors were
+// busy (a quarter of them on loopback): every one must fail, and a whole page
+// between them must still count.
+void DownloadTest::cutShortChunkedBodiesNeverCountUnderLoad()
+{
+    QByteArray page = kPage;
+    for (int i = 0; i < 200; ++i)
+        page += "<div class=\"large\">School " + QByteArray::number(i) + "</div><b>Open</b><br>6:05 AM\r\n";
+    LoopbackHttpServer own(120s);
+    own.setResponse("/whole", LoopbackResponse::page(page).with(Framing::Chunked));
+    for (const auto &[name, fault] : cutShortChunked())
+        own.setResponse("/cut" + QByteArray::number(int(fault)), LoopbackResponse::page(page).with(Framing::Chunked).with(fault));
+
+    NetworkPageSource source;
+    const BusyProcessors busy;
+    constexpr int Rounds = 150;
+    QStringList taken;
+    for (int round = 0; round < Rounds; ++round) {
+        for (const auto &[name, fault] : cutShortChunked()) {
+            const PageBody body = source.download(own.url("/cut" + QByteArray::number(int(fault))));
+            if (body.ok)
+                taken << QStringLiteral("%1 (%2 of %3 bytes)").arg(QLatin1String(name)).arg(body.bytes.size()).arg(page.size());
+        }
+        if (round % 10 == 0)
+            QCOMPARE(source.download(own.url("/whole")).bytes, page);
+    }
+    QVERIFY2(taken.isEmpty(), qPrintable(QStringLiteral("%1 of %2 cut bodies taken: %3")
+                                             .arg(taken.size()).arg(Rounds * 3).arg(taken.mid(0, 5).join(QStringLiteral(", ")))));
 }
 
 void DownloadTest::refusedConnectionGivesEmptyText()
@@ -307,7 +344,8 @@ void DownloadTest::downloadsOfOneSourceShareOneConnection()
     QCOMPARE(own.requestsReceived(), 5);
     QCOMPARE(own.connectionsAccepted(), 1);
     // Each request names the program and the encodings it decodes itself.
-    for (const QByteArray &head : own.requestHeads()) {
+    for (const QByteArray &h : own.requestHeads()) {
+        const QByteArray head = h + "\r\n";   // each header line ends, the last one too
         QVERIFY2(head.contains("\r\nUser-Agent: Frostwick/" FROSTWICK_VERSION "\r\n"), head.constData());
         QVERIFY2(head.contains("\r\nAccept-Encoding: gzip, deflate\r\n"), head.constData());
     }
