@@ -47,6 +47,9 @@ const PageEntry Riverton{QStringLiteral("Riverton High"), QStringLiteral("Rivert
 
 QByteArray pageOf(const QList<PageEntry> &entries) { return closingsPage(entries).toUtf8(); }
 
+// The same page written with LF line ends.
+QByteArray lfOnly(QByteArray page) { return page.replace("\r\n", "\n"); }
+
 // What a network that wants its terms accepted answers for every address.
 const QByteArray SignInPage =
     "<html><head><title>Guest network</title></head><body>\r\n"
@@ -141,6 +144,7 @@ private slots:
     void outageThenRecovery();
     void notTheClosingsPage_data();
     void notTheClosingsPage();
+    void lineEndsChangeBetweenChecks();
     void blindForHalfAnHourThenBack();
     void cutShortPageIsNeverThePage();
     void deadServerCostsOneTimeOutPerCheck_data();
@@ -257,6 +261,8 @@ void TestCheckDownloads::notTheClosingsPage_data()
     anchorless.remove(PageReading::AnchorLine.toString());
     QVERIFY(!anchorless.contains(QLatin1String("TOP")));
     QTest::newRow("page without its anchor line") << LoopbackResponse::page(anchorless.toUtf8());
+    QTest::newRow("sign-in page, LF line ends") << LoopbackResponse::page(lfOnly(SignInPage));
+    QTest::newRow("page without its anchor line, LF line ends") << LoopbackResponse::page(lfOnly(anchorless.toUtf8()));
 }
 
 // A 200 that is not the closings page is a failed download: red "no
@@ -295,6 +301,36 @@ void TestCheckDownloads::notTheClosingsPage()
     QCOMPARE(names.count(), 2);
 
     server.setResponse(Path, LoopbackResponse::page(pageOf({Lincoln})));
+    QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), gone(Riverton.name)}));
+}
+
+// A station whose server writes LF line ends, then CR LF, then a mix: the
+// page is read every time, nothing is news and nothing is gone, no balloon,
+// no song. A school the LF page drops is gone, as on any page.
+void TestCheckDownloads::lineEndsChangeBetweenChecks()
+{
+    LoopbackHttpServer server(std::chrono::seconds(60));
+    QVERIFY(server.isListening());
+    const QByteArray crlf = pageOf({Lincoln, Riverton});
+    QByteArray mixed = crlf;
+    mixed.replace("TOP</a>\r\n", "TOP</a>\n").replace("</body></html>\r\n", "</body></html>\n");
+    server.setResponse(Path, LoopbackResponse::page(crlf));
+    Rig rig({Lincoln.name, Riverton.name}, server.url(Path), std::make_unique<NetworkPageSource>(testLimits()));
+    QSignalSpy names(&rig.cycle, &CheckCycle::pageSchoolNamesRead);
+    QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln) + news(Riverton));
+    rig.journal.calls.clear();
+
+    const QStringList same{Checking, noNews(Lincoln.name), noNews(Riverton.name)};
+    for (const QByteArray &page : {lfOnly(crlf), crlf, mixed, lfOnly(crlf)}) {
+        server.setResponse(Path, LoopbackResponse::page(page));
+        QCOMPARE(rig.checkOnce(), same);
+        QCOMPARE(rig.fetcher.downloads().failed, 0);
+    }
+    QVERIFY2(rig.journal.calls.isEmpty(), qPrintable(rig.journal.calls.join(", ")));
+    QCOMPARE(names.count(), 5);
+    QCOMPARE(names.constLast().at(0).toStringList(), (QStringList{Lincoln.name, Riverton.name}));
+
+    server.setResponse(Path, LoopbackResponse::page(lfOnly(pageOf({Lincoln}))));
     QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), gone(Riverton.name)}));
 }
 
