@@ -332,6 +332,11 @@ void TestCheckDownloads::lineEndsChangeBetweenChecks()
 
     server.setResponse(Path, LoopbackResponse::page(lfOnly(pageOf({Lincoln}))));
     QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), gone(Riverton.name)}));
+
+    // News first seen on an LF page reads as it does on a CR LF one: no
+    // empty line after the update time.
+    Rig fresh({Lincoln.name}, server.url(Path), std::make_unique<NetworkPageSource>(testLimits()));
+    QCOMPARE(fresh.checkOnce(), QStringList{Checking} + news(Lincoln));
 }
 
 // Half an hour of checks that got no page, by the real cycle over real
