@@ -147,6 +147,8 @@ private slots:
     void lineEndsChangeBetweenChecks();
     void blindForHalfAnHourThenBack();
     void cutShortPageIsNeverThePage();
+    void proxySignInRefusalIsToldAsTheProxys_data();
+    void proxySignInRefusalIsToldAsTheProxys();
     void deadServerCostsOneTimeOutPerCheck_data();
     void deadServerCostsOneTimeOutPerCheck();
     void validators_data();
@@ -377,6 +379,42 @@ void TestCheckDownloads::blindForHalfAnHourThenBack()
     QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name)}));
     QCOMPARE(rig.journal.calls, QStringList({"ShowBalloon(" + PageOutageWatch::outageTitle() + ",2)",
                                              "ShowBalloon(" + PageOutageWatch::backTitle() + ",1)"}));
+}
+
+void TestCheckDownloads::proxySignInRefusalIsToldAsTheProxys_data()
+{
+    QTest::addColumn<QByteArray>("offers");   // Proxy-Authenticate, if any
+    QTest::newRow("407 naming no way to sign in") << QByteArray();
+    QTest::newRow("407, Negotiate only") << QByteArray("Negotiate");
+}
+
+// A proxy that turns every request away with a 407 the program cannot
+// answer: each school is "no information", the proxy's refusal is the
+// check's trouble, and half an hour of it is told as the proxy's, not as a
+// server that gives no answer.
+void TestCheckDownloads::proxySignInRefusalIsToldAsTheProxys()
+{
+    QFETCH(QByteArray, offers);
+    const QByteArray page = "http://closings.frostwick.test" + Path;
+    LoopbackHttpServer proxy(std::chrono::seconds(60));
+    QVERIFY(proxy.isListening());
+    LoopbackResponse refusal = LoopbackResponse::error(407, "<html>Sign in to the network</html>");
+    if (!offers.isEmpty())
+        refusal.headers.append({"Proxy-Authenticate", offers});
+    proxy.setResponse(page, refusal);
+    Rig rig({Lincoln.name}, QString::fromLatin1(page), std::make_unique<NetworkPageSource>(testLimits()));
+    const TestProxy through(proxy.url("/"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The proxy 127\\.0\\.0\\.1:\\d+ did not fetch")));
+
+    const QStringList down{Checking, noInfo(Lincoln.name)};
+    QCOMPARE(rig.checkOnce(), down);
+    QCOMPARE(rig.fetcher.downloads().lastTrouble, CheckDownloads::Trouble::ProxyRefused);
+    for (int minute = 0; minute <= 30; ++minute) {
+        rig.clock.advanceMs(61 * 1000);
+        QCOMPARE(rig.checkOnce(), down);
+    }
+    QCOMPARE(rig.tray.balloons.size(), 1);
+    QCOMPARE(rig.tray.balloons.constLast().text, QStringLiteral("Reason: the proxy refused."));
 }
 
 void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck_data()
