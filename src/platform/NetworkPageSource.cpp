@@ -7,10 +7,13 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkProxyFactory>
 #include <QUrl>
 
 #include <curl/curl.h>
+
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <memory>
@@ -317,7 +320,12 @@ void setCommonOptions(CURL *curl, Exchange &x, const DownloadLimits &limits)
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, &x);
     // The program reads each answer's head itself, a tunnel's is the proxy's.
     curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    // As browsers do: a certificate whose revocation cannot be checked (a
+    // list server out of reach, a network that inspects TLS) still counts;
+    // one known to be revoked does not.
+    curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_REVOKE_BEST_EFFORT));
+#else
     // Schannel takes Windows' own store; elsewhere an administrator who
     // points OpenSSL's programs at a network's own authorities is heard.
     const QByteArray authorities = qgetenv("SSL_CERT_FILE");
@@ -346,6 +354,24 @@ void setProxyOptions(CURL *curl, const ProxyRoute &proxy)
     }
 }
 
+#ifdef Q_OS_LINUX
+// Debian's libcurl links libssh2, whose set-up inside curl_global_init loads
+// every OpenSSL cipher and digest (about 3 MiB resident) for a protocol the
+// download never speaks. Set up first without its cryptography, libssh2
+// counts itself set up and leaves that out.
+void setUpSshWithoutCryptography()
+{
+    void *ssh = dlopen("libssh2.so.1", RTLD_NOW | RTLD_NOLOAD);
+    if (!ssh)
+        return;
+    using Init = int (*)(int);
+    constexpr int NoCryptography = 0x0001;   // LIBSSH2_INIT_NO_CRYPTO
+    if (auto init = reinterpret_cast<Init>(dlsym(ssh, "libssh2_init")))
+        init(NoCryptography);
+    dlclose(ssh);
+}
+#endif
+
 } // namespace
 
 // The transfer handle, and libcurl's process-wide set-up, counted by libcurl
@@ -354,6 +380,9 @@ struct NetworkPageSource::Handle {
     CURL *curl = nullptr;
     Handle()
     {
+#ifdef Q_OS_LINUX
+        setUpSshWithoutCryptography();
+#endif
         curl_global_init(CURL_GLOBAL_DEFAULT);
         curl = curl_easy_init();
     }
@@ -396,14 +425,9 @@ struct NetworkPageSource::Handle {
     }
 };
 
-NetworkPageSource::NetworkPageSource(DownloadLimits limits) : limitsInUse(limits), handle(std::make_unique<Handle>())
+NetworkPageSource::NetworkPageSource(DownloadLimits limits)
+    : limitsInUse(limits), handle(std::make_unique<Handle>()), proxies(std::make_unique<SystemProxy>())
 {
-    // A process-wide Qt switch, set here rather than by each caller, so that
-    // every download (the program's, and a test's or benchmark's that makes
-    // its own source) finds the page the way the system's browser does.
-    // Nothing else in the program uses a proxy: the single-copy guard talks
-    // over a local socket.
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
 }
 
 NetworkPageSource::~NetworkPageSource() = default;
@@ -475,7 +499,7 @@ PageBody NetworkPageSource::download(const QString &address, const PageValidator
         x.asked = asked;
         x.deadline = deadline;
         x.maxBodyBytes = limitsInUse.maxBodyBytes;
-        const ProxyRoute proxy = ProxyRoute::forAddress(url);
+        const ProxyRoute proxy = proxies->forAddress(url);
         const CURLcode code = handle->perform(x, limitsInUse, proxy);
         const bool credentialsGiven = !proxy.user.isEmpty();
 

@@ -10,13 +10,14 @@
 
 class QUrl;
 struct ProxyRoute;
+class SystemProxy;
 
 // Downloads through libcurl, which reads an answer's framing and so tells a
 // body cut short (a chunked body without its last chunk, fewer bytes than its
 // Content-Length) from a whole one; Qt Network takes the first kind as
 // complete. The page still comes the way the system's own programs get it:
-// through the proxy Qt's system lookup finds for the address (see
-// ProxyRoute), with that proxy's credentials, or the logged-on user's for
+// through the proxy the system's own lookup finds for the address (see
+// SystemProxy), with that proxy's credentials, or the logged-on user's for
 // NTLM and Negotiate where the system has them.
 //
 // Each download blocks its caller; ThreadedPageSource runs it off the
@@ -57,6 +58,7 @@ private:
 
     DownloadLimits limitsInUse;
     std::unique_ptr<Handle> handle;
+    std::unique_ptr<SystemProxy> proxies;
     DownloadFailure failure = DownloadFailure::None;
     QSet<QString> proxyTroubleTold;   // once per run and cause
 };

@@ -3,12 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 class QUrl;
 
-// The proxy the system is set to use for an address, as the browsers on the
-// same PC find it: Qt's lookup (WinHTTP's view of Internet Options, PAC and
-// WPAD on Windows; libproxy with the desktop's settings and the environment
-// elsewhere), in the form the transfer takes it.
+// A proxy as the transfer takes it.
 struct ProxyRoute {
     // "http://host:port" or "socks5h://host:port"; empty to go direct.
     QByteArray address;
@@ -22,7 +21,29 @@ struct ProxyRoute {
 
     bool isDirect() const { return address.isEmpty(); }
 
-    // Asks the system afresh: a PAC script or a changed setting counts at the
-    // next download.
-    static ProxyRoute forAddress(const QUrl &address);
+    // A route from the parts a system's lookup names: `scheme` is "http" or
+    // one of the SOCKS names; anything else, or no host, is no route.
+    static ProxyRoute of(const QString &scheme, const QString &host, int port, const QString &user,
+                         const QString &password);
+};
+
+// The proxy the system is set to use for an address, as the browsers on the
+// same PC find it: on Windows WinHTTP's view of Internet Options, PAC and WPAD
+// (through Qt's lookup); on Linux libproxy, with the desktop's settings
+// (GNOME's, KDE's), PAC and the environment. Asked afresh for each address,
+// so a PAC script or a changed setting counts at the next download. A
+// loopback address never goes through a proxy. One thread at a time.
+class SystemProxy {
+public:
+    SystemProxy();
+    ~SystemProxy();
+    SystemProxy(const SystemProxy &) = delete;
+    SystemProxy &operator=(const SystemProxy &) = delete;
+
+    ProxyRoute forAddress(const QUrl &address);
+
+private:
+    struct Lookup;   // the system's own, made at the first address
+    std::unique_ptr<Lookup> lookup;
+    ProxyRoute ask(const QUrl &address);
 };

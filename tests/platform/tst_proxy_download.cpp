@@ -12,9 +12,9 @@
 #include "ComponentTest.h"
 
 #include "NetworkPageSource.h"
+#include "SystemProxy.h"
 
 #include <QCoreApplication>
-#include <QNetworkProxyFactory>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -113,10 +113,9 @@ void ProxyDownloadTest::pageComesThroughTheProxy()
     QVERIFY(proxy->relayedHeads().constLast().startsWith("GET " + pageAddress(kPageHost).toLatin1() + " HTTP/1.1"));
 }
 
-// Qt Network never sends a loopback address through a proxy, whatever the
-// list says, and a name under .test cannot be reached directly, so this asks
-// the proxy settings the download uses (the system's, once a source exists)
-// rather than downloading.
+// A loopback address never goes through a proxy, whatever the list says, and
+// a name under .test cannot be reached directly, so this asks the download's
+// own lookup of the system's settings rather than downloading.
 void ProxyDownloadTest::bypassListGoesDirect_data()
 {
     QTest::addColumn<QByteArray>("host");
@@ -129,17 +128,12 @@ void ProxyDownloadTest::bypassListGoesDirect()
 {
     QFETCH(QByteArray, host);
     QFETCH(bool, throughProxy);
-    NetworkPageSource source;
-    const QList<QNetworkProxy> proxies =
-        QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(QUrl(pageAddress(host))));
-    QVERIFY(!proxies.isEmpty());
-    const QNetworkProxy &chosen = proxies.first();
-    if (throughProxy) {
-        QCOMPARE(chosen.type(), QNetworkProxy::HttpProxy);
-        QCOMPARE(chosen.hostName() + QLatin1Char(':') + QString::number(chosen.port()), proxy->hostAndPort());
-    } else {
-        QCOMPARE(chosen.type(), QNetworkProxy::NoProxy);
-    }
+    SystemProxy system;
+    const ProxyRoute route = system.forAddress(QUrl(pageAddress(host)));
+    if (throughProxy)
+        QCOMPARE(route.hostAndPort, proxy->hostAndPort());
+    else
+        QVERIFY2(route.isDirect(), route.address.constData());
 }
 
 void ProxyDownloadTest::proxyCredentialsFromItsAddress()

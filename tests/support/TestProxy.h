@@ -1,9 +1,13 @@
 #pragma once
 
-#include <QNetworkProxy>
-#include <QNetworkProxyFactory>
 #include <QString>
 #include <QUrl>
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#endif
 
 // Sends this process's downloads through the proxy at `address` while it
 // lives. On Linux it is set as the system sets it there, in the environment
