@@ -1,3 +1,4 @@
+#include "DiagnosticsLog.h"
 #include "Program.h"
 #include "SingleCopy.h"
 #include "MainWindow.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -23,6 +23,9 @@ int main(int argc, char *argv[])
     // The program lives on in the notification area with no window shown,
     // and closing the options or the about box must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before anything can go wrong: what is said on standard error is kept.
+    DiagnosticsLog diagnostics(DiagnosticsLog::defaultFilePath());
+    diagnostics.install();
     // Started from the Windows log-on entry: run where the school list is. A
     // folder that has gone leaves the program where it was started.
     if (const auto folder = RunEntryCommand::folder(QCoreApplication::arguments()))
@@ -34,7 +37,7 @@ int main(int argc, char *argv[])
     case SingleCopy::Claim::Handed:
         return 0;
     case SingleCopy::Claim::NotAnswering:
-        std::fprintf(stderr, "Frostwick already runs on the list in this folder, but does not answer.\n");
+        qCritical("Frostwick already runs on the list in this folder, but does not answer.");
         return 1;
     case SingleCopy::Claim::First:
     case SingleCopy::Claim::Unguarded:

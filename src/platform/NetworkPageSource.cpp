@@ -2,26 +2,23 @@
 
 #include "BodyInflater.h"
 #include "ProgramVersion.h"
+#include "SystemProxy.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkProxyFactory>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QThread>
-#include <QTimer>
 #include <QUrl>
+
+#include <curl/curl.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
 constexpr int MaxRedirects = 5;
-// What Qt Network holds of a body we have not read yet: the cap is counted as
-// we read, so the unread rest must not pile up meanwhile.
-constexpr qint64 ReadBufferBytes = 64 * 1024;
 
 bool isWebScheme(const QUrl &url)
 {
@@ -39,119 +36,367 @@ QByteArray safeHeaderValue(const QByteArray &value)
     return value.contains('\r') || value.contains('\n') || value.contains('\0') ? QByteArray() : value;
 }
 
-bool isProxyError(QNetworkReply::NetworkError error)
+QByteArrayView firstWord(QByteArrayView text)
 {
-    switch (error) {
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::UnknownProxyError:
+    const qsizetype space = text.indexOf(' ');
+    return space < 0 ? text : text.first(space);
+}
+
+// Why the download itself ended a transfer.
+enum class Stopped { No, TooLarge, BadStatus, Broken };
+
+// One request and its answer, as libcurl's callbacks fill it in.
+struct Exchange {
+    QUrl url;
+    PageValidators asked;
+    QDeadlineTimer deadline;
+    qint64 maxBodyBytes = 0;
+
+    Stopped stopped = Stopped::No;
+    // The request went out: a connection (and a proxy's tunnel) was there.
+    bool requestSent = false;
+    int status = 0;
+    bool headEnded = false;
+    QByteArray body;
+    QByteArray contentType;
+    QByteArray contentEncoding;
+    QByteArray location;
+    QByteArray proxyAuthenticate;   // the schemes offered, space-separated
+    PageValidators validators;
+    std::unique_ptr<BodyInflater> inflater;
+
+    bool statusAcceptable() const { return status >= 200 && status <= 299; }
+    bool answersTheValidators() const { return status == 304 && !asked.isEmpty(); }
+    bool bodyWanted() const { return headEnded && statusAcceptable(); }
+
+    // A status line starts a head: a 100 Continue, a 407 that libcurl
+    // answers with credentials, or the answer itself. Only the last counts.
+    void newHead(int newStatus)
+    {
+        status = newStatus;
+        headEnded = false;
+        contentType.clear();
+        contentEncoding.clear();
+        location.clear();
+        proxyAuthenticate.clear();
+        validators = {};
+    }
+
+    void header(QByteArrayView name, QByteArrayView value)
+    {
+        const auto is = [&](const char *n) { return name.compare(QByteArrayView(n), Qt::CaseInsensitive) == 0; };
+        if (is("Content-Type"))
+            contentType = value.toByteArray();
+        else if (is("Content-Encoding"))
+            contentEncoding = value.toByteArray();
+        else if (is("Location"))
+            location = value.toByteArray();
+        else if (is("ETag"))
+            validators.etag = value.toByteArray();
+        else if (is("Last-Modified"))
+            validators.lastModified = value.toByteArray();
+        else if (is("Proxy-Authenticate"))
+            proxyAuthenticate += (proxyAuthenticate.isEmpty() ? "" : " ") + firstWord(value).toByteArray();
+        else if (is("Content-Length"))
+            contentLength = value.toByteArray();
+    }
+
+    // False stops the transfer.
+    bool headEnds()
+    {
+        headEnded = true;
+        if (status < 200 || status == 407)
+            return true;   // another head follows, or libcurl answers the proxy
+        // An error page is never the page, however much it looks like one:
+        // stop before downloading it.
+        if (!statusAcceptable() && !isRedirect(status) && !answersTheValidators()) {
+            stopped = Stopped::BadStatus;
+            return false;
+        }
+        bool known = false;
+        const qint64 announced = contentLength.toLongLong(&known);
+        // Only when the body is sent as it is: a compressed one is counted as
+        // it is decoded.
+        if (statusAcceptable() && known && contentEncoding.isEmpty()) {
+            if (announced > maxBodyBytes) {
+                stopped = Stopped::TooLarge;
+                return false;
+            }
+            body.reserve(qsizetype(std::max<qint64>(0, announced)));
+        }
         return true;
-    default:
+    }
+
+    bool takeBody(QByteArrayView bytes)
+    {
+        if (!bodyWanted())
+            return true;   // a redirect's or a refusal's own body; read so the connection stays usable
+        if (!inflater)
+            inflater = std::make_unique<BodyInflater>(BodyInflater::encodingOf(contentEncoding));
+        switch (inflater->feed(bytes, body, maxBodyBytes)) {
+        case BodyInflater::Result::Ok:
+            return true;
+        case BodyInflater::Result::TooLarge:
+            stopped = Stopped::TooLarge;
+            return false;
+        case BodyInflater::Result::Broken:
+            stopped = Stopped::Broken;
+            return false;
+        }
         return false;
     }
+
+private:
+    QByteArray contentLength;
+};
+
+int statusOf(QByteArrayView statusLine)
+{
+    // "HTTP/1.1 200 OK", "HTTP/2 200"
+    const qsizetype space = statusLine.indexOf(' ');
+    if (space < 0)
+        return 0;
+    bool ok = false;
+    const int status = statusLine.sliced(space + 1).first(std::min<qsizetype>(3, statusLine.size() - space - 1)).toInt(&ok);
+    return ok ? status : 0;
 }
 
-DownloadFailure classify(QNetworkReply::NetworkError error)
+size_t onHeaderLine(char *data, size_t size, size_t count, void *user)
 {
-    switch (error) {
-    case QNetworkReply::NoError:
+    auto &x = *static_cast<Exchange *>(user);
+    const size_t n = size * count;
+    const QByteArrayView line(data, qsizetype(n));
+    if (line.startsWith("HTTP/")) {
+        x.newHead(statusOf(line));
+        return n;
+    }
+    const QByteArrayView trimmed = line.trimmed();
+    if (trimmed.isEmpty())
+        return x.headEnds() ? n : 0;
+    const qsizetype colon = trimmed.indexOf(':');
+    if (colon > 0)
+        x.header(trimmed.first(colon).trimmed(), trimmed.sliced(colon + 1).trimmed());
+    return n;
+}
+
+size_t onBody(char *data, size_t size, size_t count, void *user)
+{
+    const size_t n = size * count;
+    return static_cast<Exchange *>(user)->takeBody(QByteArrayView(data, qsizetype(n))) ? n : 0;
+}
+
+// Called once the connection (and a proxy's tunnel) stands, just before the
+// request goes out: what fails before it is the connection's failure.
+int onConnected(void *user, char *, char *, int, int)
+{
+    static_cast<Exchange *>(user)->requestSent = true;
+    return CURL_PREREQFUNC_OK;
+}
+
+struct HeaderList {
+    curl_slist *list = nullptr;
+    void add(const QByteArray &line) { list = curl_slist_append(list, line.constData()); }
+    ~HeaderList() { curl_slist_free_all(list); }
+};
+
+using ProxyRefusal = NetworkPageSource::ProxyRefusal;
+
+QByteArray proxyRefusalWords(const ProxyRefusal &refusal)
+{
+    const QByteArray status = refusal.status ? " (" + QByteArray::number(refusal.status) + ")" : QByteArray();
+    const QByteArray schemes = refusal.schemes.isEmpty() ? QByteArray() : " (" + refusal.schemes + ")";
+    switch (refusal.cause) {
+    case ProxyRefusal::Cause::AsksForCredentials:
+        if (refusal.schemes.isEmpty())
+            return "it asks for credentials but names no way to give them" + status;
+        return "it asks for credentials" + schemes + " that were not given" + status;
+    case ProxyRefusal::Cause::RefusedCredentials:
+        return "it refused the credentials it was given" + schemes + status;
+    case ProxyRefusal::Cause::ConnectionRefused:
+        return "it refused the connection (is it running?)";
+    case ProxyRefusal::Cause::Closed:
+        return "it closed the connection";
+    case ProxyRefusal::Cause::NameUnknown:
+        return "its name cannot be resolved";
+    case ProxyRefusal::Cause::TimedOut:
+        return "it did not answer in time";
+    case ProxyRefusal::Cause::Other:
+        break;
+    }
+    return "it refused to fetch the page" + status;
+}
+
+// A refusal to sign in: 407 is always the proxy's; a 401 is the proxy's only
+// when it says how to sign in to a proxy.
+std::optional<ProxyRefusal> signInRefusal(int status, const QByteArray &schemes, bool credentialsGiven)
+{
+    if (status != 407 && !(status == 401 && !schemes.isEmpty()))
+        return std::nullopt;
+    ProxyRefusal refusal;
+    refusal.status = status;
+    refusal.schemes = schemes;
+    refusal.cause = credentialsGiven && !schemes.isEmpty() ? ProxyRefusal::Cause::RefusedCredentials
+                                                           : ProxyRefusal::Cause::AsksForCredentials;
+    return refusal;
+}
+
+// What a transfer that went through a proxy and failed says of the proxy,
+// if anything.
+std::optional<ProxyRefusal> proxyRefusalOf(CURLcode code, const Exchange &x, long connectStatus, bool credentialsGiven)
+{
+    ProxyRefusal refusal;
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        refusal.cause = ProxyRefusal::Cause::NameUnknown;
+        return refusal;
+    case CURLE_COULDNT_CONNECT:
+        refusal.cause = ProxyRefusal::Cause::ConnectionRefused;
+        return refusal;
+    case CURLE_OPERATION_TIMEDOUT:
+        if (x.requestSent)
+            return std::nullopt;
+        refusal.cause = ProxyRefusal::Cause::TimedOut;
+        return refusal;
+    default:
+        break;
+    }
+    if (connectStatus >= 300) {   // the tunnel for an https page was refused
+        if (auto signIn = signInRefusal(int(connectStatus), x.proxyAuthenticate, credentialsGiven))
+            return signIn;
+        refusal.status = int(connectStatus);
+        return refusal;
+    }
+    if (code == CURLE_PROXY || (!x.requestSent && code != CURLE_OK)) {
+        refusal.cause = ProxyRefusal::Cause::Closed;
+        return refusal;
+    }
+    return std::nullopt;
+}
+
+DownloadFailure classify(CURLcode code, const Exchange &x)
+{
+    switch (code) {
+    case CURLE_OK:
         return DownloadFailure::None;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ContentNotFoundError:   // a file: address with no file
-    case QNetworkReply::ContentAccessDenied:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
         return DownloadFailure::CannotConnect;
-    case QNetworkReply::TimeoutError:
+    case CURLE_OPERATION_TIMEDOUT:
         return DownloadFailure::TimedOut;
-    case QNetworkReply::ProtocolUnknownError:
-    case QNetworkReply::ProtocolInvalidOperationError:
+    case CURLE_UNSUPPORTED_PROTOCOL:
         return DownloadFailure::RefusedScheme;
-    case QNetworkReply::TooManyRedirectsError:
-        return DownloadFailure::TooManyRedirects;
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ProtocolFailure:
-    case QNetworkReply::UnknownContentError:
-    case QNetworkReply::UnknownNetworkError:
+    case CURLE_PARTIAL_FILE:       // fewer bytes than the length, a chunked body without its last chunk
+    case CURLE_RECV_ERROR:         // a reset
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
         return DownloadFailure::BrokenTransfer;
     default:
-        return isProxyError(error) ? DownloadFailure::ProxyRefused : DownloadFailure::Other;
+        // A certificate the system does not trust, and the rest.
+        return x.requestSent ? DownloadFailure::BrokenTransfer : DownloadFailure::Other;
     }
 }
 
-const char *proxyTroubleWords(QNetworkReply::NetworkError error)
+void setCommonOptions(CURL *curl, Exchange &x, const DownloadLimits &limits)
 {
-    switch (error) {
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-        return "it asks for credentials that were not given or that it refused (407)";
-    case QNetworkReply::ProxyConnectionRefusedError:
-        return "it refused the connection (is it running?)";
-    case QNetworkReply::ProxyConnectionClosedError:
-        return "it closed the connection";
-    case QNetworkReply::ProxyNotFoundError:
-        return "its name cannot be resolved";
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::OperationCanceledError:   // our connect time-out
-        return "it did not answer in time";
-    default:
-        return "it gave an error";
-    }
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Frostwick/" FROSTWICK_VERSION);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(std::max<qint64>(1, limits.connectTimeout.count())));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, x.deadline.remainingTime())));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(limits.lowSpeedTime.count()));
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeaderLine);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &x);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &x);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, onConnected);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &x);
+    // The program reads each answer's head itself, a tunnel's is the proxy's.
+    curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+#ifndef Q_OS_WIN
+    // Schannel takes Windows' own store; elsewhere an administrator who
+    // points OpenSSL's programs at a network's own authorities is heard.
+    const QByteArray authorities = qgetenv("SSL_CERT_FILE");
+    if (!authorities.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, authorities.constData());
+#endif
 }
 
-// The proxy Qt Network takes for this address, or none.
-QNetworkProxy proxyFor(const QUrl &address)
+void setProxyOptions(CURL *curl, const ProxyRoute &proxy)
 {
-    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(address));
-    for (const QNetworkProxy &proxy : proxies) {
-        if (proxy.type() != QNetworkProxy::NoProxy && proxy.type() != QNetworkProxy::DefaultProxy)
-            return proxy;
-        if (proxy.type() == QNetworkProxy::NoProxy)
-            break;
+    // Empty means none, also against libcurl's own reading of http_proxy:
+    // the system's lookup has already decided.
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.address.constData());
+    if (proxy.isDirect())
+        return;
+    if (!proxy.user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.user.constData());
+        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.constData());
+        curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+    } else {
+        // No credentials in the settings: the logged-on user's, for the
+        // schemes that carry them (SSPI on Windows, a Kerberos ticket
+        // elsewhere), as browsers do. A password is never sent unasked.
+        curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, ":");
+        curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_NEGOTIATE | CURLAUTH_NTLM);
     }
-    return QNetworkProxy(QNetworkProxy::NoProxy);
-}
-
-// Through an HTTP proxy, Qt Network reports the proxy's own connection as if
-// it were the server's: no connection, or a name it cannot resolve (the
-// page's name is the proxy's to resolve), is then the proxy's.
-QNetworkReply::NetworkError asProxyError(QNetworkReply::NetworkError error, const QUrl &address)
-{
-    if (error != QNetworkReply::ConnectionRefusedError && error != QNetworkReply::HostNotFoundError)
-        return error;
-    if (proxyFor(address).type() == QNetworkProxy::NoProxy)
-        return error;
-    return error == QNetworkReply::HostNotFoundError ? QNetworkReply::ProxyNotFoundError
-                                                     : QNetworkReply::ProxyConnectionRefusedError;
 }
 
 } // namespace
 
-// Why the source itself ended a transfer.
-enum class Stopped { No, TimedOut, ConnectTimedOut, TooLarge, BadStatus, Broken };
+// The transfer handle, and libcurl's process-wide set-up, counted by libcurl
+// itself, around it.
+struct NetworkPageSource::Handle {
+    CURL *curl = nullptr;
+    Handle()
+    {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        curl = curl_easy_init();
+    }
+    ~Handle()
+    {
+        if (curl)
+            curl_easy_cleanup(curl);
+        curl_global_cleanup();
+    }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
 
-struct NetworkPageSource::Exchange {
-    QUrl url;
-    PageValidators asked;
-    QDeadlineTimer deadline;
+    CURLcode perform(Exchange &x, const DownloadLimits &limits, const ProxyRoute &proxy)
+    {
+        // Every option back to its default; the connections stay.
+        curl_easy_reset(curl);
+        setCommonOptions(curl, x, limits);
+        setProxyOptions(curl, proxy);
+        const QByteArray url = x.url.toEncoded();
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        HeaderList headers;
+        // Asked for by name, so the body comes as it was sent and
+        // BodyInflater decodes it within the cap.
+        headers.add("Accept-Encoding: gzip, deflate");
+        if (!x.asked.etag.isEmpty())
+            headers.add("If-None-Match: " + x.asked.etag);
+        if (!x.asked.lastModified.isEmpty())
+            headers.add("If-Modified-Since: " + x.asked.lastModified);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+        const CURLcode code = curl_easy_perform(curl);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+        return code;
+    }
 
-    Stopped stopped = Stopped::No;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    int status = 0;   // 0 for a file: address
-    QByteArray body;
-    QByteArray contentType;
-    QByteArray location;
-    PageValidators validators;
-
-    bool statusAcceptable() const { return status == 0 || (status >= 200 && status <= 299); }
-    bool answersTheValidators() const { return status == 304 && !asked.isEmpty(); }
-    bool bodyWanted() const { return statusAcceptable(); }
+    long connectStatus() const
+    {
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &status);
+        return status;
+    }
 };
 
-NetworkPageSource::NetworkPageSource(DownloadLimits limits) : limitsInUse(limits)
+NetworkPageSource::NetworkPageSource(DownloadLimits limits) : limitsInUse(limits), handle(std::make_unique<Handle>())
 {
     // A process-wide Qt switch, set here rather than by each caller, so that
     // every download (the program's, and a test's or benchmark's that makes
@@ -163,234 +408,123 @@ NetworkPageSource::NetworkPageSource(DownloadLimits limits) : limitsInUse(limits
 
 NetworkPageSource::~NetworkPageSource() = default;
 
-QNetworkAccessManager &NetworkPageSource::managerForThisThread()
-{
-    QThread *here = QThread::currentThread();
-    if (!manager || managerThread != here) {
-        // A manager belongs to its thread; one left by a thread that has
-        // ended takes its connections with it.
-        manager = std::make_unique<QNetworkAccessManager>();
-        managerThread = here;
-        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
-    return *manager;
-}
-
-PageBody NetworkPageSource::fail(DownloadFailure why, const QUrl &address, int networkError)
+PageBody NetworkPageSource::fail(DownloadFailure why)
 {
     failure = why;
     PageBody failed;
     failed.proxyRefused = why == DownloadFailure::ProxyRefused;
     failed.serverUnreachable = failed.proxyRefused || why == DownloadFailure::CannotConnect || why == DownloadFailure::TimedOut;
-    if (failed.proxyRefused)
-        reportProxyTrouble(address, networkError);
     return failed;
 }
 
-void NetworkPageSource::reportProxyTrouble(const QUrl &address, int networkError)
+PageBody NetworkPageSource::refusedBy(const ProxyRoute &proxy, const ProxyRefusal &refusal)
 {
-    const QNetworkProxy proxy = proxyFor(address);
-    // Host and port only: the proxy's address may carry its password.
-    const QString where = proxy.type() == QNetworkProxy::NoProxy
-        ? QStringLiteral("(unknown)")
-        : proxy.hostName() + QLatin1Char(':') + QString::number(proxy.port());
-    const auto error = static_cast<QNetworkReply::NetworkError>(networkError);
-    const QString cause = where + QLatin1Char(' ') + QString::number(networkError);
-    if (proxyTroubleTold.contains(cause))
-        return;
-    proxyTroubleTold.insert(cause);
-    qWarning("The proxy %s did not fetch the closings page: %s", qPrintable(where), proxyTroubleWords(error));
+    const QString cause = QStringLiteral("%1 %2 %3 %4")
+                              .arg(proxy.hostAndPort)
+                              .arg(int(refusal.cause))
+                              .arg(refusal.status)
+                              .arg(QString::fromLatin1(refusal.schemes));
+    if (!proxyTroubleTold.contains(cause)) {
+        proxyTroubleTold.insert(cause);
+        // Host and port only: the proxy's settings may carry its password.
+        qWarning("The proxy %s did not fetch the closings page: %s", qPrintable(proxy.hostAndPort),
+                 proxyRefusalWords(refusal).constData());
+    }
+    return fail(DownloadFailure::ProxyRefused);
 }
 
-void NetworkPageSource::fetch(Exchange &x)
+PageBody NetworkPageSource::readFile(const QUrl &address)
 {
-    QNetworkRequest request(x.url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Frostwick/" FROSTWICK_VERSION));
-    // Each download asks afresh, as it always has: no cookies kept or sent.
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    if (!x.asked.etag.isEmpty())
-        request.setRawHeader("If-None-Match", x.asked.etag);
-    if (!x.asked.lastModified.isEmpty())
-        request.setRawHeader("If-Modified-Since", x.asked.lastModified);
-    // Asked for by name, so Qt Network leaves the decoding to us (see
-    // BodyInflater).
-    request.setRawHeader("Accept-Encoding", "gzip, deflate");
-
-    std::unique_ptr<QNetworkReply> reply(managerForThisThread().get(request));
-    reply->setReadBufferSize(ReadBufferBytes);
-    QNetworkReply *r = reply.get();
-    QEventLoop loop;
-    std::unique_ptr<BodyInflater> inflater;   // made when the answer's headers say how its body comes
-    const auto stop = [&](Stopped why) {
-        if (x.stopped == Stopped::No)
-            x.stopped = why;
-        r->abort();
-    };
-
-    QTimer total;
-    total.setSingleShot(true);
-    QObject::connect(&total, &QTimer::timeout, r, [&] { stop(Stopped::TimedOut); });
-    total.start(std::max<qint64>(0, x.deadline.remainingTime()));
-
-    // Until the request is on its way, only the connect time-out counts; a
-    // reused connection sends at once.
-    QTimer connecting;
-    connecting.setSingleShot(true);
-    QObject::connect(&connecting, &QTimer::timeout, r, [&] { stop(Stopped::ConnectTimedOut); });
-    QObject::connect(r, &QNetworkReply::requestSent, &connecting, &QTimer::stop);
-    if (isWebScheme(x.url))
-        connecting.start(limitsInUse.connectTimeout);
-
-    // Fewer bytes than the low-speed limit in any window of lowSpeedTime,
-    // waiting for the answer included, ends the transfer.
-    qint64 bytesThisWindow = 0;
-    QTimer lowSpeed;
-    const qint64 windowMs = std::chrono::milliseconds(limitsInUse.lowSpeedTime).count();
-    QObject::connect(&lowSpeed, &QTimer::timeout, r, [&] {
-        if (bytesThisWindow * 1000 < qint64(limitsInUse.lowSpeedBytesPerSecond) * windowMs)
-            stop(Stopped::TimedOut);
-        bytesThisWindow = 0;
-    });
-    if (windowMs > 0 && limitsInUse.lowSpeedBytesPerSecond > 0)
-        lowSpeed.start(int(windowMs));
-
-    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&] {
-        const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        x.status = status.isValid() ? status.toInt() : 0;
-        // An error page is never the page, however much it looks like one;
-        // stop before downloading it. A proxy's 407 is Qt Network's to answer
-        // with the proxy's credentials, or to fail as the proxy's refusal.
-        if (x.status == 407)
-            return;
-        if (!x.statusAcceptable() && !isRedirect(x.status) && !x.answersTheValidators()) {
-            stop(Stopped::BadStatus);
-            return;
-        }
-        if (!x.bodyWanted())
-            return;
-        bool known = false;
-        const qint64 announced = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        // Only when the body is sent as it is: a compressed one is counted as
-        // it is decoded.
-        if (known && r->rawHeader("Content-Encoding").isEmpty()) {
-            if (announced > limitsInUse.maxBodyBytes)
-                stop(Stopped::TooLarge);
-            else if (announced > 0)
-                x.body.reserve(qsizetype(announced));
-        }
-    });
-    // Read through one buffer rather than a new array per chunk: a body at
-    // the cap then passes through no more memory than it must. Made at the
-    // first bytes and left unfilled: most answers of an unchanged page are
-    // 304s with no body, and clearing 64 KiB was a fifth of such a download.
-    std::unique_ptr<char[]> chunk;
-    const auto takeChunk = [&](QByteArrayView bytes) {
-        bytesThisWindow += bytes.size();
-        if (!x.bodyWanted())
-            return true;   // a redirect's own body; read so the connection stays usable
-        if (!inflater)
-            inflater = std::make_unique<BodyInflater>(BodyInflater::encodingOf(r->rawHeader("Content-Encoding")));
-        switch (inflater->feed(bytes, x.body, limitsInUse.maxBodyBytes)) {
-        case BodyInflater::Result::Ok:
-            return true;
-        case BodyInflater::Result::TooLarge:
-            stop(Stopped::TooLarge);
-            return false;
-        case BodyInflater::Result::Broken:
-            stop(Stopped::Broken);
-            return false;
-        }
-        return false;
-    };
-    const auto takeBody = [&] {
-        if (!chunk)
-            chunk = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(ReadBufferBytes));
-        qint64 n = 0;
-        while ((n = r->read(chunk.get(), ReadBufferBytes)) > 0 && takeChunk(QByteArrayView(chunk.get(), n))) {
-        }
-    };
-    QObject::connect(r, &QNetworkReply::readyRead, r, takeBody);
-    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-
-    if (!r->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // What arrived with the end (a file read at once) has had no readyRead.
-    if (x.stopped == Stopped::No && r->bytesAvailable() > 0)
-        takeBody();
-
-    x.error = r->error();
-    if (x.stopped == Stopped::No && x.error == QNetworkReply::NoError && inflater && !inflater->complete())
-        x.stopped = Stopped::Broken;   // a compressed body cut short
-    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    x.status = status.isValid() ? status.toInt() : 0;
-    x.contentType = r->rawHeader("Content-Type");
-    x.location = r->rawHeader("Location");
-    x.validators.etag = r->rawHeader("ETag").trimmed();
-    x.validators.lastModified = r->rawHeader("Last-Modified").trimmed();
+    // The bundled demo page, or one a user tries the program on. Only a
+    // plain file: a device or a pipe could hold a check up for ever.
+    const QString path = address.toLocalFile();
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return fail(DownloadFailure::CannotConnect);
+    if (file.size() > limitsInUse.maxBodyBytes)
+        return fail(DownloadFailure::TooLarge);
+    QByteArray bytes = file.read(limitsInUse.maxBodyBytes + 1);
+    if (bytes.size() > limitsInUse.maxBodyBytes)
+        return fail(DownloadFailure::TooLarge);
+    failure = DownloadFailure::None;
+    PageBody body;
+    body.ok = true;
+    body.bytes = std::move(bytes);
+    return body;
 }
 
 PageBody NetworkPageSource::download(const QString &address, const PageValidators &held)
 {
-    Exchange x;
-    x.url = QUrl(address, QUrl::StrictMode);
-    x.asked.etag = safeHeaderValue(held.etag);
-    x.asked.lastModified = safeHeaderValue(held.lastModified);
-    x.deadline = QDeadlineTimer(limitsInUse.totalTimeout);
+    QUrl url(address, QUrl::StrictMode);
     // file: is there for the bundled demo page; a server must never be able
     // to send us to it (or anywhere but http/https) by a redirect.
-    if (!x.url.isValid() || !(isWebScheme(x.url) || isFile(x.url)))
-        return fail(DownloadFailure::RefusedScheme, x.url);
-    if (isFile(x.url))
-        x.asked = {};
+    if (url.isValid() && isFile(url))
+        return readFile(url);
+    if (!url.isValid() || !isWebScheme(url))
+        return fail(DownloadFailure::RefusedScheme);
+    if (!handle->curl)
+        return fail(DownloadFailure::Other);
 
+    PageValidators asked{safeHeaderValue(held.etag), safeHeaderValue(held.lastModified)};
+    const QDeadlineTimer deadline(limitsInUse.totalTimeout);
     for (int redirects = 0;; ++redirects) {
-        fetch(x);
+        if (deadline.hasExpired())
+            return fail(DownloadFailure::TimedOut);
+        Exchange x;
+        x.url = url;
+        x.asked = asked;
+        x.deadline = deadline;
+        x.maxBodyBytes = limitsInUse.maxBodyBytes;
+        const ProxyRoute proxy = ProxyRoute::forAddress(url);
+        const CURLcode code = handle->perform(x, limitsInUse, proxy);
+        const bool credentialsGiven = !proxy.user.isEmpty();
+
+        if (!proxy.isDirect()) {
+            if (x.stopped == Stopped::BadStatus || code == CURLE_OK) {
+                if (auto refusal = signInRefusal(x.status, x.proxyAuthenticate, credentialsGiven))
+                    return refusedBy(proxy, *refusal);
+            } else if (auto refusal = proxyRefusalOf(code, x, handle->connectStatus(), credentialsGiven)) {
+                return refusedBy(proxy, *refusal);
+            }
+        }
         switch (x.stopped) {
         case Stopped::TooLarge:
-            return fail(DownloadFailure::TooLarge, x.url);
+            return fail(DownloadFailure::TooLarge);
         case Stopped::BadStatus:
-            return fail(DownloadFailure::HttpStatus, x.url);
+            return fail(DownloadFailure::HttpStatus);
         case Stopped::Broken:
-            return fail(DownloadFailure::BrokenTransfer, x.url);
-        case Stopped::TimedOut:
-            return fail(DownloadFailure::TimedOut, x.url);
-        case Stopped::ConnectTimedOut:
-            // No connection to a proxy is the proxy's failure.
-            if (proxyFor(x.url).type() != QNetworkProxy::NoProxy)
-                return fail(DownloadFailure::ProxyRefused, x.url, QNetworkReply::ProxyTimeoutError);
-            return fail(DownloadFailure::TimedOut, x.url);
+            return fail(DownloadFailure::BrokenTransfer);
         case Stopped::No:
             break;
         }
-        x.error = asProxyError(x.error, x.url);
-        if (isProxyError(x.error))
-            return fail(DownloadFailure::ProxyRefused, x.url, x.error);
-        if (x.status != 0 && !x.statusAcceptable() && !isRedirect(x.status) && !x.answersTheValidators())
-            return fail(DownloadFailure::HttpStatus, x.url);
-        if (x.error != QNetworkReply::NoError)
-            return fail(classify(x.error), x.url, x.error);
-        if (!isRedirect(x.status) || x.location.isEmpty())
-            break;
-        if (redirects == MaxRedirects)
-            return fail(DownloadFailure::TooManyRedirects, x.url);
-        const QUrl next = x.url.resolved(QUrl(QString::fromUtf8(x.location), QUrl::StrictMode));
-        if (!next.isValid() || !isWebScheme(next))
-            return fail(DownloadFailure::RefusedScheme, next);
-        x.url = next;
-        x.body.clear();
-    }
-    if (isRedirect(x.status))   // a redirect without a place to go is no page
-        return fail(DownloadFailure::HttpStatus, x.url);
+        if (code != CURLE_OK)
+            return fail(classify(code, x));
+        if (x.status == 407 || (!x.statusAcceptable() && !isRedirect(x.status) && !x.answersTheValidators()))
+            return fail(DownloadFailure::HttpStatus);
+        if (x.inflater && !x.inflater->complete())
+            return fail(DownloadFailure::BrokenTransfer);   // a compressed body cut short
 
-    failure = DownloadFailure::None;
-    PageBody body;
-    body.ok = true;
-    body.notModified = x.answersTheValidators();
-    body.validators = body.notModified ? x.asked : x.validators;
-    if (!body.notModified) {
-        body.bytes = std::move(x.body);
-        body.contentType = x.contentType;
+        if (isRedirect(x.status)) {
+            if (x.location.isEmpty())   // a redirect without a place to go is no page
+                return fail(DownloadFailure::HttpStatus);
+            if (redirects == MaxRedirects)
+                return fail(DownloadFailure::TooManyRedirects);
+            const QUrl next = url.resolved(QUrl(QString::fromUtf8(x.location), QUrl::StrictMode));
+            if (!next.isValid() || !isWebScheme(next))
+                return fail(DownloadFailure::RefusedScheme);
+            url = next;
+            continue;
+        }
+
+        failure = DownloadFailure::None;
+        PageBody body;
+        body.ok = true;
+        body.notModified = x.answersTheValidators();
+        body.validators = body.notModified ? x.asked : PageValidators{x.validators.etag.trimmed(), x.validators.lastModified.trimmed()};
+        if (!body.notModified) {
+            body.bytes = std::move(x.body);
+            body.contentType = x.contentType;
+        }
+        return body;
     }
-    return body;
 }

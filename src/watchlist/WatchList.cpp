@@ -45,7 +45,10 @@ bool WatchList::saveSchoolList()
             log.logEntry({{LogColour::Red, savedInPlaceText()}});
         return true;
     }
-    log.logEntry({{LogColour::Red, store.lastSaveFoundReadOnly() ? saveReadOnlyText() : saveFailedText()}});
+    const QString said = store.lastSaveFoundReadOnly() ? saveReadOnlyText() : saveFailedText();
+    log.logEntry({{LogColour::Red, said}});
+    // For whoever looks after the PC: the log may have emptied by then.
+    qWarning("Frostwick: %s", qPrintable(said));
     emit saveFailed();
     return false;
 }

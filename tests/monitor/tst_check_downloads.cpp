@@ -6,6 +6,7 @@
 #include "FakeClock.h"
 #include "FakeWatchList.h"
 #include "LoopbackHttpServer.h"
+#include "BusyProcessors.h"
 #include "MonitorTestHelpers.h"
 #include "RecordingAlerts.h"
 #include "RecordingLog.h"
@@ -120,6 +121,15 @@ int headsWith(const LoopbackHttpServer &server, const QByteArray &header)
 
 enum class Outage { ServiceUnavailable, ServerDown, ResetMidBody, Stall };
 
+// Downloads from whichever address the test names now, whatever the check
+// asks for: one check cycle then sees the page as it changes between checks.
+struct SwitchingPageSource final : PageSource {
+    explicit SwitchingPageSource(std::unique_ptr<PageSource> inner) : source(std::move(inner)) {}
+    PageBody download(const QString &, const PageValidators &held) override { return source->download(address, held); }
+    std::unique_ptr<PageSource> source;
+    QString address;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Outage)
@@ -132,6 +142,7 @@ private slots:
     void notTheClosingsPage_data();
     void notTheClosingsPage();
     void blindForHalfAnHourThenBack();
+    void cutShortPageIsNeverThePage();
     void deadServerCostsOneTimeOutPerCheck_data();
     void deadServerCostsOneTimeOutPerCheck();
     void validators_data();
@@ -191,6 +202,46 @@ void TestCheckDownloads::outageThenRecovery()
     }
     server->setResponse(Path, LoopbackResponse::page(good));
     QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), noNews(Riverton.name)}));
+    QVERIFY2(rig.journal.calls.isEmpty(), qPrintable(rig.journal.calls.join(", ")));
+}
+
+// A page cut after a chunk boundary, between the two schools, with every
+// processor busy: taken for the page it would say Riverton High is no longer
+// posted, and the next whole page would bring its "New Information!" and the
+// song again for nothing.
+void TestCheckDownloads::cutShortPageIsNeverThePage()
+{
+    QByteArray good = pageOf({Lincoln, Riverton});
+    // Lines before the page's own move the cut (at half the body) between
+    // the two entries.
+    const qsizetype riverton = good.indexOf(Riverton.name.toUtf8());
+    const QByteArray padding = "<!-- -->\r\n";
+    good.prepend(padding.repeated(std::max<qsizetype>(0, (good.size() - 2 * riverton) / padding.size() + 2)));
+    const QByteArray cut = good.left(good.size() / 2);
+    QVERIFY(cut.contains(Lincoln.name.toUtf8()) && !cut.contains(Riverton.name.toUtf8()));
+
+    LoopbackHttpServer server(std::chrono::seconds(120));
+    QVERIFY(server.isListening());
+    server.setResponse("/whole", LoopbackResponse::page(good).with(LoopbackResponse::Framing::Chunked));
+    server.setResponse("/cut", LoopbackResponse::page(good)
+                                   .with(LoopbackResponse::Framing::Chunked)
+                                   .with(LoopbackResponse::Fault::CloseBeforeEnd));
+    auto *pages = new SwitchingPageSource(std::make_unique<NetworkPageSource>(testLimits()));
+    Rig rig({Lincoln.name, Riverton.name}, QStringLiteral("page"), std::unique_ptr<PageSource>(pages));
+    pages->address = server.url("/whole");
+    QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln) + news(Riverton));
+    rig.journal.calls.clear();
+
+    const BusyProcessors busy;
+    for (int i = 0; i < 40; ++i) {
+        const bool whole = i % 2;
+        pages->address = server.url(whole ? "/whole" : "/cut");
+        const QStringList said = rig.checkOnce();
+        if (whole)
+            QCOMPARE(said, QStringList({Checking, noNews(Lincoln.name), noNews(Riverton.name)}));
+        else
+            QCOMPARE(said, QStringList({Checking, noInfo(Lincoln.name), noInfo(Riverton.name)}));
+    }
     QVERIFY2(rig.journal.calls.isEmpty(), qPrintable(rig.journal.calls.join(", ")));
 }
 

@@ -9,6 +9,7 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -108,6 +109,9 @@ private slots:
     void initTestCase();
     void certificateDecides_data();
     void certificateDecides();
+
+private:
+    QTemporaryFile authorities;
 };
 
 void HttpsDownloadTest::initTestCase()
@@ -119,11 +123,12 @@ void HttpsDownloadTest::initTestCase()
                                     .arg(QSslSocket::availableBackends().join(QLatin1String(", "))));
     QVERIFY2(!fixture(QStringLiteral("ca.pem")).isEmpty(), "the test certificates are not built in");
 
-    // The system's own authorities stay; the test's is added, as an
-    // administrator adds a network's own authority to the system's store.
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.addCaCertificates(QSslCertificate::fromData(fixture(QStringLiteral("ca.pem")), QSsl::Pem));
-    QSslConfiguration::setDefaultConfiguration(config);
+    // The test's authority is the one trusted, named the way an
+    // administrator points OpenSSL's programs at a network's own bundle.
+    QVERIFY(authorities.open());
+    authorities.write(fixture(QStringLiteral("ca.pem")));
+    authorities.flush();
+    qputenv("SSL_CERT_FILE", QFile::encodeName(authorities.fileName()));
 }
 
 void HttpsDownloadTest::certificateDecides_data()

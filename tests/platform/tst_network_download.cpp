@@ -1,4 +1,5 @@
 #include "LoopbackHttpServer.h"
+#include "BusyProcessors.h"
 #include "HttpGzip.h"
 #include "ProcessMemory.h"
 #include "SanitizerQuarantine.h"
@@ -55,6 +56,14 @@ long peakRssKiB() { return ProcessMemory::peakResidentKiB(); }
 long currentRssKiB() { return ProcessMemory::residentKiB(); }
 void resetPeakRss() { ProcessMemory::resetPeak(); }
 
+// The ways a chunked body is cut short.
+const std::pair<const char *, Fault> kCutShortChunked[] = {
+    {"closed after a whole chunk", Fault::CloseBeforeEnd},
+    {"closed mid-chunk", Fault::CloseMidChunk},
+    {"reset mid-chunk", Fault::ResetMidBody},
+};
+const auto &cutShortChunked() { return kCutShortChunked; }
+
 // The body as the page readers get it, or the empty text for a failure.
 QString textOf(PageSource &source, const QString &address)
 {
@@ -74,6 +83,7 @@ private slots:
     void wellFormedPagesDownload();
     void failuresGiveEmptyText_data();
     void failuresGiveEmptyText();
+    void cutShortChunkedBodiesNeverCountUnderLoad();
     void refusedConnectionGivesEmptyText();
     void redirectIsFollowed();
     void hugeBodiesFailWithinBoundedMemory_data();
@@ -151,6 +161,9 @@ void DownloadTest::failuresGiveEmptyText_data()
         << LoopbackResponse::error(500, kPage) << DownloadFailure::HttpStatus;
     QTest::newRow("500 chunked") << QByteArray("/e500c")
         << LoopbackResponse::error(500, kPage).with(Framing::Chunked) << DownloadFailure::HttpStatus;
+    LoopbackResponse signIn = LoopbackResponse::error(401, "<html>Sign in</html>");
+    signIn.headers.append(std::pair<QByteArray, QByteArray>("WWW-Authenticate", "Basic realm=\"staff\""));
+    QTest::newRow("401 from the page's server") << QByteArray("/e401") << signIn << DownloadFailure::HttpStatus;
     QTest::newRow("304 not followed") << QByteArray("/e304")
         << LoopbackResponse::error(304, {}) << DownloadFailure::HttpStatus;
 
@@ -161,16 +174,13 @@ void DownloadTest::failuresGiveEmptyText_data()
     QTest::newRow("slow drip") << QByteArray("/drip") << drip << DownloadFailure::TimedOut;
     QTest::newRow("reset mid-body") << QByteArray("/reset")
         << LoopbackResponse::page(kPage).with(Fault::ResetMidBody) << DownloadFailure::BrokenTransfer;
-    // A chunked body cut short must fail, however it ends. The server thinks
-    // first, as a real one does: see LoopbackResponse::thinkMs.
-    LoopbackResponse resetChunked = LoopbackResponse::page(kPage).with(Framing::Chunked).with(Fault::ResetMidBody);
-    resetChunked.thinkMs = 100;
-    QTest::newRow("reset mid-chunk") << QByteArray("/resetc") << resetChunked << DownloadFailure::BrokenTransfer;
+    // A chunked body cut short must fail, however it ends, from a server
+    // that answers at once, as one beside the client does.
+    for (const auto &[name, fault] : cutShortChunked())
+        QTest::newRow(name) << QByteArray("/cut") + QByteArray::number(int(fault))
+                            << LoopbackResponse::page(kPage).with(Framing::Chunked).with(fault) << DownloadFailure::BrokenTransfer;
     QTest::newRow("closed before length") << QByteArray("/short")
         << LoopbackResponse::page(kPage).with(Fault::CloseBeforeEnd) << DownloadFailure::BrokenTransfer;
-    LoopbackResponse shortChunked = LoopbackResponse::page(kPage).with(Framing::Chunked).with(Fault::CloseBeforeEnd);
-    shortChunked.thinkMs = 100;
-    QTest::newRow("closed before last chunk") << QByteArray("/shortc") << shortChunked << DownloadFailure::BrokenTransfer;
     QTest::newRow("corrupt gzip") << QByteArray("/badgzip")
         << LoopbackResponse::gzipped("this is not gzip at all") << DownloadFailure::BrokenTransfer;
 
@@ -203,9 +213,41 @@ void DownloadTest::failuresGiveEmptyText()
     server->setResponse(path, response);
 
     NetworkPageSource source(quickLimits());
+    // A server's answer is the program's to judge; no library speaks of it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     const QString text = textOf(source, server->url(path));
     QCOMPARE(source.lastFailure(), why);
     QVERIFY(text.isEmpty());
+}
+
+// Qt Network took some of these for whole pages when the processors were
+// busy (a quarter of them on loopback): every one must fail, and a whole page
+// between them must still count.
+void DownloadTest::cutShortChunkedBodiesNeverCountUnderLoad()
+{
+    QByteArray page = kPage;
+    for (int i = 0; i < 200; ++i)
+        page += "<div class=\"large\">School " + QByteArray::number(i) + "</div><b>Open</b><br>6:05 AM\r\n";
+    LoopbackHttpServer own(120s);
+    own.setResponse("/whole", LoopbackResponse::page(page).with(Framing::Chunked));
+    for (const auto &[name, fault] : cutShortChunked())
+        own.setResponse("/cut" + QByteArray::number(int(fault)), LoopbackResponse::page(page).with(Framing::Chunked).with(fault));
+
+    NetworkPageSource source;
+    const BusyProcessors busy;
+    constexpr int Rounds = 150;
+    QStringList taken;
+    for (int round = 0; round < Rounds; ++round) {
+        for (const auto &[name, fault] : cutShortChunked()) {
+            const PageBody body = source.download(own.url("/cut" + QByteArray::number(int(fault))));
+            if (body.ok)
+                taken << QStringLiteral("%1 (%2 of %3 bytes)").arg(QLatin1String(name)).arg(body.bytes.size()).arg(page.size());
+        }
+        if (round % 10 == 0)
+            QCOMPARE(source.download(own.url("/whole")).bytes, page);
+    }
+    QVERIFY2(taken.isEmpty(), qPrintable(QStringLiteral("%1 of %2 cut bodies taken: %3")
+                                             .arg(taken.size()).arg(Rounds * 3).arg(taken.mid(0, 5).join(QStringLiteral(", ")))));
 }
 
 void DownloadTest::refusedConnectionGivesEmptyText()
@@ -307,7 +349,8 @@ void DownloadTest::downloadsOfOneSourceShareOneConnection()
     QCOMPARE(own.requestsReceived(), 5);
     QCOMPARE(own.connectionsAccepted(), 1);
     // Each request names the program and the encodings it decodes itself.
-    for (const QByteArray &head : own.requestHeads()) {
+    for (const QByteArray &h : own.requestHeads()) {
+        const QByteArray head = h + "\r\n";   // each header line ends, the last one too
         QVERIFY2(head.contains("\r\nUser-Agent: Frostwick/" FROSTWICK_VERSION "\r\n"), head.constData());
         QVERIFY2(head.contains("\r\nAccept-Encoding: gzip, deflate\r\n"), head.constData());
     }
@@ -332,16 +375,28 @@ void DownloadTest::failedDownloadDoesNotSpoilTheNext()
 void DownloadTest::proxyRefusalsFailAndAreToldOnce_data()
 {
     QTest::addColumn<QString>("proxy");   // {asking}: the port of a proxy asking for credentials; {down}: of none
+    QTest::addColumn<int>("status");      // what the asking proxy answers
+    QTest::addColumn<QByteArray>("offers");   // its Proxy-Authenticate, if any
     QTest::addColumn<QString>("told");    // the proxy as the warning names it
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QByteArray>("credentials");   // what the proxy must have been offered, if anything
 
-    QTest::newRow("407, no credentials") << QStringLiteral("http://127.0.0.1:{asking}")
-        << QStringLiteral("127.0.0.1:{asking}") << QStringLiteral("credentials") << QByteArray();
-    QTest::newRow("407 to the credentials given") << QStringLiteral("http://reader:s3cret@127.0.0.1:{asking}")
-        << QStringLiteral("127.0.0.1:{asking}") << QStringLiteral("credentials")
-        << QByteArray("Proxy-Authorization: Basic " + QByteArray("reader:s3cret").toBase64());
-    QTest::newRow("proxy down") << QStringLiteral("http://127.0.0.1:{down}")
+    const QString asking = QStringLiteral("127.0.0.1:{asking}");
+    const QString askingWithCredentials = QStringLiteral("http://reader:s3cret@127.0.0.1:{asking}");
+    const QByteArray basicGiven = "Proxy-Authorization: Basic " + QByteArray("reader:s3cret").toBase64();
+    const QByteArray basic = "Basic realm=\"school\"";
+    QTest::newRow("407, no credentials") << QStringLiteral("http://127.0.0.1:{asking}") << 407 << basic
+        << asking << QStringLiteral("asks for credentials \\(Basic\\) that were not given \\(407\\)") << QByteArray();
+    QTest::newRow("407 to the credentials given") << askingWithCredentials << 407 << basic
+        << asking << QStringLiteral("refused the credentials it was given \\(Basic\\) \\(407\\)") << basicGiven;
+    QTest::newRow("401 from the proxy to the credentials given") << askingWithCredentials << 401 << basic
+        << asking << QStringLiteral("refused the credentials it was given \\(Basic\\) \\(401\\)") << QByteArray();
+    QTest::newRow("407 naming no way to sign in") << QStringLiteral("http://127.0.0.1:{asking}") << 407 << QByteArray()
+        << asking << QStringLiteral("names no way to give them \\(407\\)") << QByteArray();
+    // No Kerberos ticket here, so the logged-on user has nothing to give.
+    QTest::newRow("407, Negotiate only") << QStringLiteral("http://127.0.0.1:{asking}") << 407 << QByteArray("Negotiate")
+        << asking << QStringLiteral("asks for credentials \\(Negotiate\\) that were not given \\(407\\)") << QByteArray();
+    QTest::newRow("proxy down") << QStringLiteral("http://127.0.0.1:{down}") << 0 << QByteArray()
         << QStringLiteral("127.0.0.1:{down}") << QStringLiteral("refused the connection") << QByteArray();
     // A name longer than any name server may hold (over 253 characters), so
     // the resolver refuses it itself and the test asks no server off this
@@ -349,21 +404,24 @@ void DownloadTest::proxyRefusalsFailAndAreToldOnce_data()
     const QString label(63, QLatin1Char('x'));
     const QString unknownProxy = QStringList{label, label, label, label}.join(QLatin1Char('.'))
         + QStringLiteral(".frostwick.test:3128");
-    QTest::newRow("proxy name unknown") << QStringLiteral("http://") + unknownProxy
+    QTest::newRow("proxy name unknown") << QStringLiteral("http://") + unknownProxy << 0 << QByteArray()
         << unknownProxy << QStringLiteral("name cannot be resolved") << QByteArray();
 }
 
 void DownloadTest::proxyRefusalsFailAndAreToldOnce()
 {
     QFETCH(QString, proxy);
+    QFETCH(int, status);
+    QFETCH(QByteArray, offers);
     QFETCH(QString, told);
     QFETCH(QString, reason);
     QFETCH(QByteArray, credentials);
 
     // A proxy that refuses everyone; the page's own name resolves nowhere.
     LoopbackHttpServer asking(30s);
-    LoopbackResponse refusal = LoopbackResponse::error(407, "<html>Sign in to the proxy</html>");
-    refusal.headers.append(std::pair<QByteArray, QByteArray>("Proxy-Authenticate", "Basic realm=\"school\""));
+    LoopbackResponse refusal = LoopbackResponse::error(status ? status : 407, "<html>Sign in to the proxy</html>");
+    if (!offers.isEmpty())
+        refusal.headers.append(std::pair<QByteArray, QByteArray>("Proxy-Authenticate", offers));
     const QByteArray page = "http://closings.frostwick.test/closings/index.html";
     asking.setResponse(page, refusal);
     LoopbackRefusingPort down;
@@ -376,8 +434,9 @@ void DownloadTest::proxyRefusalsFailAndAreToldOnce()
     const QRegularExpression warning(QStringLiteral("^The proxy %1 did not fetch the closings page: .*%2")
                                          .arg(QRegularExpression::escape(fill(told)), reason));
     QTest::ignoreMessage(QtWarningMsg, warning);
-    // Once per run and cause: the second refusal is not told again.
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("proxy")));
+    // Once per run and cause: the second refusal is not told again, and
+    // nothing else is said.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     for (int i = 0; i < 2; ++i) {
         const PageBody body = source.download(QString::fromLatin1(page));
         QVERIFY(!body.ok);

@@ -372,8 +372,6 @@ LoopbackHttpServer::After LoopbackHttpServer::answer(int fd, const LoopbackRespo
         return After::Close;
     }
 
-    if (r.thinkMs > 0 && !pause(r.thinkMs))
-        return After::Close;
     const bool closing = clientAskedClose || r.fault != Fault::None || r.framing == Framing::CloseDelimited;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonFor(r.status) + "\r\n";
     for (const auto &[name, value] : r.headers)
@@ -393,10 +391,18 @@ LoopbackHttpServer::After LoopbackHttpServer::answer(int fd, const LoopbackRespo
         return After::Close;
 
     const qint64 size = r.bodySize();
-    const bool cutShort = r.fault == Fault::ResetMidBody || r.fault == Fault::CloseBeforeEnd;
+    const bool cutShort = r.fault == Fault::ResetMidBody || r.fault == Fault::CloseBeforeEnd
+        || r.fault == Fault::CloseMidChunk;
     const qint64 end = cutShort ? std::max<qint64>(1, size / 2) : size;
     if (!sendBody(fd, r, 0, std::min(end, size)))
         return After::Close;
+    if (r.fault == Fault::CloseMidChunk && r.framing == Framing::Chunked && r.generatedBytes < 0 && size - end >= 2) {
+        // A chunk that says it holds the rest of the body, and holds half of it.
+        const qint64 rest = size - end;
+        const QByteArray announce = QByteArray::number(rest, 16) + "\r\n";
+        if (!sendAll(fd, announce.constData(), announce.size()) || !sendAll(fd, r.body.constData() + end, rest / 2))
+            return After::Close;
+    }
 
     if (r.fault == Fault::ResetMidBody) {
         // Linger zero turns close() into a reset instead of an orderly end.

@@ -25,7 +25,8 @@ struct LoopbackResponse {
         Stall,           // read the request, then never answer
         Drip,            // send the body one byte every dripIntervalMs
         ResetMidBody,    // send half the body, then reset the connection
-        CloseBeforeEnd,  // send half the body, then close cleanly
+        CloseBeforeEnd,  // send half the body, then close cleanly (chunked: after a whole chunk)
+        CloseMidChunk,   // chunked: announce a chunk of the rest, send half of it, close cleanly
     };
 
     int status = 200;
@@ -37,12 +38,6 @@ struct LoopbackResponse {
     Framing framing = Framing::Length;
     Fault fault = Fault::None;
     int dripIntervalMs = 200;
-    // How long the server thinks before it answers, as one across a network
-    // takes a while. Qt Network 6.4 takes an answer that is already there
-    // when it has just written the request (one on loopback from a server
-    // that beats its next instruction) for the whole of a chunked body cut
-    // short; such an answer is not what a real page server sends.
-    int thinkMs = 0;
     // Validators the server keeps for this answer: sent as ETag and
     // Last-Modified with it, and a request that names them (If-None-Match
     // equal to the ETag, or If-Modified-Since equal to Last-Modified) gets a
