@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QStringList lines = cleaned.split(QStringLiteral("\r\n"));
     names.append(lines.at(data[1] % lines.size()));
     // Whether the answer is the closings page at all.
-    if (reading.hasAnchor() != lines.contains(PageReading::AnchorLine.toString()))
+    if (reading.hasAnchor() != ReferencePageReader::holdsAnchorLine(cleaned))
         std::abort();
 
     // One reader and one cache for every input, as a check reads page after

@@ -90,4 +90,24 @@ qsizetype findLine(View<Ch> text, qsizetype from, View<Ch> line)
     return NotFound;
 }
 
+// Whether `line` (which holds no CR or LF) stands as a line of `text` when a
+// lone LF ends a line too: at the start of the text or after an LF, and
+// followed by CR LF, an LF or the end. Not a cut of the reading, which stays
+// at CR LF: it only asks whether the text holds the line at all, whatever
+// line ends the file it was cleaned from was written with.
+template <class Ch>
+bool standsAsLine(View<Ch> text, View<Ch> line)
+{
+    const qsizetype size = qsizetype(line.size());
+    const qsizetype total = qsizetype(text.size());
+    for (qsizetype at = find(text, 0, line); at != NotFound; at = find(text, at + 1, line)) {
+        const qsizetype after = at + size;
+        const bool starts = at == 0 || text[size_t(at) - 1] == Ch('\n');
+        const bool ends = after == total || text[size_t(after)] == Ch('\n') || lineBreakAt(text, after);
+        if (starts && ends)
+            return true;
+    }
+    return false;
+}
+
 } // namespace PageLines

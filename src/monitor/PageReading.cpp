@@ -36,14 +36,17 @@ std::basic_string<Ch> anchorUnits()
 
 // Start of the line two below the anchor line (line 0 standing in for a
 // missing anchor), or -1 when the page ends before it. `anchored`, when
-// given, tells whether the anchor was there.
+// given, tells whether the anchor stands as a line ended by CR LF, a lone LF
+// or the end of the page: the cleaning writes CR LF for the page's own line
+// breaks, but the anchor's own line end is the file's, and many servers
+// write LF. Such a page is still searched from line 2, as it always was.
 template <class Ch>
 qsizetype searchStart(View<Ch> text, bool *anchored = nullptr)
 {
     const std::basic_string<Ch> anchor = anchorUnits<Ch>();
     qsizetype line = PageLines::findLine(text, 0, View<Ch>(anchor));
     if (anchored)
-        *anchored = line != PageLines::NotFound;
+        *anchored = line != PageLines::NotFound || PageLines::standsAsLine(text, View<Ch>(anchor));
     if (line == PageLines::NotFound)
         line = 0;
     for (int skip = 0; skip < 2 && line != PageLines::NotFound; ++skip)

@@ -44,9 +44,11 @@ public:
     // page has no anchor), or nothing when no line matches.
     std::optional<SchoolStatus> find(QStringView name) const;
 
-    // Whether a line of the page is the anchor. Without it the text is not
-    // the closings page (a network's sign-in page, a holding page, an error
-    // page sent as a success), whatever it happens to hold.
+    // Whether the anchor stands as a line of the page, ended by CR LF, a lone
+    // LF or the end of the page, so that a page written with LF line ends is
+    // the closings page too. Without it the text is not the closings page (a
+    // network's sign-in page, a holding page, an error page sent as a
+    // success), whatever it happens to hold.
     bool hasAnchor() const { return anchored; }
 
     // The names of the schools the page lists, in page order, each once: the

@@ -72,4 +72,18 @@ inline QStringList schoolNames(const QString &page)
     return names;
 }
 
+// Whether the cleaned text is the closings page: the anchor is a line of it
+// when LF alone ends a line as well as CR LF (and the end of the text does).
+inline bool holdsAnchorLine(const QString &cleaned)
+{
+    const QString anchor = QStringLiteral("<a name=\"A\">A</a> &nbsp; TOP</a>");
+    const QStringList pieces = cleaned.split(QLatin1Char('\n'));
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        const bool beforeLf = k + 1 < pieces.size();
+        if (pieces[k] == anchor || (beforeLf && pieces[k] == anchor + QLatin1Char('\r')))
+            return true;
+    }
+    return false;
+}
+
 } // namespace ReferencePageReader

@@ -47,6 +47,9 @@ const PageEntry Riverton{QStringLiteral("Riverton High"), QStringLiteral("Rivert
 
 QByteArray pageOf(const QList<PageEntry> &entries) { return closingsPage(entries).toUtf8(); }
 
+// The same page written with LF line ends.
+QByteArray lfOnly(QByteArray page) { return page.replace("\r\n", "\n"); }
+
 // What a network that wants its terms accepted answers for every address.
 const QByteArray SignInPage =
     "<html><head><title>Guest network</title></head><body>\r\n"
@@ -141,8 +144,11 @@ private slots:
     void outageThenRecovery();
     void notTheClosingsPage_data();
     void notTheClosingsPage();
+    void lineEndsChangeBetweenChecks();
     void blindForHalfAnHourThenBack();
     void cutShortPageIsNeverThePage();
+    void proxySignInRefusalIsToldAsTheProxys_data();
+    void proxySignInRefusalIsToldAsTheProxys();
     void deadServerCostsOneTimeOutPerCheck_data();
     void deadServerCostsOneTimeOutPerCheck();
     void validators_data();
@@ -257,6 +263,8 @@ void TestCheckDownloads::notTheClosingsPage_data()
     anchorless.remove(PageReading::AnchorLine.toString());
     QVERIFY(!anchorless.contains(QLatin1String("TOP")));
     QTest::newRow("page without its anchor line") << LoopbackResponse::page(anchorless.toUtf8());
+    QTest::newRow("sign-in page, LF line ends") << LoopbackResponse::page(lfOnly(SignInPage));
+    QTest::newRow("page without its anchor line, LF line ends") << LoopbackResponse::page(lfOnly(anchorless.toUtf8()));
 }
 
 // A 200 that is not the closings page is a failed download: red "no
@@ -298,6 +306,41 @@ void TestCheckDownloads::notTheClosingsPage()
     QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), gone(Riverton.name)}));
 }
 
+// A station whose server writes LF line ends, then CR LF, then a mix: the
+// page is read every time, nothing is news and nothing is gone, no balloon,
+// no song. A school the LF page drops is gone, as on any page.
+void TestCheckDownloads::lineEndsChangeBetweenChecks()
+{
+    LoopbackHttpServer server(std::chrono::seconds(60));
+    QVERIFY(server.isListening());
+    const QByteArray crlf = pageOf({Lincoln, Riverton});
+    QByteArray mixed = crlf;
+    mixed.replace("TOP</a>\r\n", "TOP</a>\n").replace("</body></html>\r\n", "</body></html>\n");
+    server.setResponse(Path, LoopbackResponse::page(crlf));
+    Rig rig({Lincoln.name, Riverton.name}, server.url(Path), std::make_unique<NetworkPageSource>(testLimits()));
+    QSignalSpy names(&rig.cycle, &CheckCycle::pageSchoolNamesRead);
+    QCOMPARE(rig.checkOnce(), QStringList{Checking} + news(Lincoln) + news(Riverton));
+    rig.journal.calls.clear();
+
+    const QStringList same{Checking, noNews(Lincoln.name), noNews(Riverton.name)};
+    for (const QByteArray &page : {lfOnly(crlf), crlf, mixed, lfOnly(crlf)}) {
+        server.setResponse(Path, LoopbackResponse::page(page));
+        QCOMPARE(rig.checkOnce(), same);
+        QCOMPARE(rig.fetcher.downloads().failed, 0);
+    }
+    QVERIFY2(rig.journal.calls.isEmpty(), qPrintable(rig.journal.calls.join(", ")));
+    QCOMPARE(names.count(), 5);
+    QCOMPARE(names.constLast().at(0).toStringList(), (QStringList{Lincoln.name, Riverton.name}));
+
+    server.setResponse(Path, LoopbackResponse::page(lfOnly(pageOf({Lincoln}))));
+    QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), gone(Riverton.name)}));
+
+    // News first seen on an LF page reads as it does on a CR LF one: no
+    // empty line after the update time.
+    Rig fresh({Lincoln.name}, server.url(Path), std::make_unique<NetworkPageSource>(testLimits()));
+    QCOMPARE(fresh.checkOnce(), QStringList{Checking} + news(Lincoln));
+}
+
 // Half an hour of checks that got no page, by the real cycle over real
 // downloads: one balloon with the reason, none for the rest of the outage
 // however it fails, one when the page is back; never the song, and the log
@@ -336,6 +379,42 @@ void TestCheckDownloads::blindForHalfAnHourThenBack()
     QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name)}));
     QCOMPARE(rig.journal.calls, QStringList({"ShowBalloon(" + PageOutageWatch::outageTitle() + ",2)",
                                              "ShowBalloon(" + PageOutageWatch::backTitle() + ",1)"}));
+}
+
+void TestCheckDownloads::proxySignInRefusalIsToldAsTheProxys_data()
+{
+    QTest::addColumn<QByteArray>("offers");   // Proxy-Authenticate, if any
+    QTest::newRow("407 naming no way to sign in") << QByteArray();
+    QTest::newRow("407, Negotiate only") << QByteArray("Negotiate");
+}
+
+// A proxy that turns every request away with a 407 the program cannot
+// answer: each school is "no information", the proxy's refusal is the
+// check's trouble, and half an hour of it is told as the proxy's, not as a
+// server that gives no answer.
+void TestCheckDownloads::proxySignInRefusalIsToldAsTheProxys()
+{
+    QFETCH(QByteArray, offers);
+    const QByteArray page = "http://closings.frostwick.test" + Path;
+    LoopbackHttpServer proxy(std::chrono::seconds(60));
+    QVERIFY(proxy.isListening());
+    LoopbackResponse refusal = LoopbackResponse::error(407, "<html>Sign in to the network</html>");
+    if (!offers.isEmpty())
+        refusal.headers.append({"Proxy-Authenticate", offers});
+    proxy.setResponse(page, refusal);
+    Rig rig({Lincoln.name}, QString::fromLatin1(page), std::make_unique<NetworkPageSource>(testLimits()));
+    const TestProxy through(proxy.url("/"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The proxy 127\\.0\\.0\\.1:\\d+ did not fetch")));
+
+    const QStringList down{Checking, noInfo(Lincoln.name)};
+    QCOMPARE(rig.checkOnce(), down);
+    QCOMPARE(rig.fetcher.downloads().lastTrouble, CheckDownloads::Trouble::ProxyRefused);
+    for (int minute = 0; minute <= 30; ++minute) {
+        rig.clock.advanceMs(61 * 1000);
+        QCOMPARE(rig.checkOnce(), down);
+    }
+    QCOMPARE(rig.tray.balloons.size(), 1);
+    QCOMPARE(rig.tray.balloons.constLast().text, QStringLiteral("Reason: the proxy refused."));
 }
 
 void TestCheckDownloads::deadServerCostsOneTimeOutPerCheck_data()

@@ -54,14 +54,23 @@ const QList<QByteArray> ContentTypes = {
     "text/html; charset=no-such-charset",
 };
 
+// The anchor between line ends of every kind, and between ends that make it
+// no line at all (a lone CR, other text on its line).
+QString anchorLine(QRandomGenerator &random)
+{
+    static const QStringList before = {"\r\n", "\r\n", "\n", "\r", "x"};
+    static const QStringList after = {"\r\n", "\r\n", "\n", "\r", "x", ""};
+    return before[random.bounded(int(before.size()))] + Anchor + after[random.bounded(int(after.size()))];
+}
+
 QString randomText(QRandomGenerator &random)
 {
     QString text;
     const int pieces = int(random.bounded(60));
     for (int i = 0; i < pieces; ++i) {
-        // Now and then the exact anchor line, so the search has one to find.
+        // Now and then the anchor, most often as a line, so the search has one to find.
         if (random.bounded(40) == 0)
-            text += QStringLiteral("\r\n") + Anchor + QStringLiteral("\r\n");
+            text += anchorLine(random);
         else
             text += Fragments[random.bounded(int(Fragments.size()))];
     }
@@ -77,7 +86,7 @@ QByteArray randomBody(QRandomGenerator &random, bool broken)
     for (int i = 0; i < pieces; ++i) {
         const quint32 pick = random.bounded(40);
         if (pick == 0)
-            body += "\r\n" + Anchor.toLatin1() + "\r\n";
+            body += anchorLine(random).toLatin1();
         else if (pick < 5)
             body += GoodUtf8[random.bounded(int(GoodUtf8.size()))];
         else if (pick < 7 && broken)
@@ -191,6 +200,46 @@ private slots:
         QCOMPARE(describe(ReferencePageReader::read(page, name)), describe(expected));
         PageReader reader;
         QCOMPARE(describe(reader.Read(page, name)), describe(expected));
+    }
+
+    // Whether a page is the closings page does not hang on the line ends its
+    // file was written with: the anchor standing as a line, ended by CR LF, a
+    // lone LF or the end of the page, marks it. The reading stays the plain
+    // one, cut at CR LF only.
+    void anchorLineEnds_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("closingsPage");
+        const QString entry = QStringLiteral("<div class=\"large\">Lincoln Elementary</div><div class=\"small\">"
+                                             "Riverton</div><div class=\"medium\">Closed</div>"
+                                             "<div class=\"small\">6:05 AM</div>\n");
+        const QString p = QStringLiteral("<p>");
+        QTest::newRow("CR LF") << p + Anchor + "\r\n" + entry << true;
+        QTest::newRow("LF") << p + Anchor + "\n" + entry << true;
+        QTest::newRow("after an LF, before an LF") << "<html>\n" + Anchor + "\n" + entry << true;
+        QTest::newRow("first line, LF") << Anchor + "\n" + entry << true;
+        QTest::newRow("last line") << p + entry + p + Anchor << true;
+        QTest::newRow("the station's markup, LF")
+            << "<p><a name=\"A\">A</a> &nbsp; <a href=\"#\">TOP</a></p>\n" + entry << true;
+        QTest::newRow("lone CR after") << p + Anchor + "\r" + entry << false;
+        QTest::newRow("lone CR before") << "\r" + Anchor + "\n" + entry << false;
+        QTest::newRow("more on its line, LF") << p + Anchor + " x\n" + entry << false;
+        QTest::newRow("after other text, LF") << "x" + Anchor + "\n" + entry << false;
+        QTest::newRow("LF page without it") << p + "A</a>\n" + entry << false;
+    }
+
+    void anchorLineEnds()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, closingsPage);
+        QCOMPARE(ReferencePageReader::holdsAnchorLine(ReferencePageReader::clean(page)), closingsPage);
+        const PageReading text = PageReading::fromText(page);
+        const PageReading bytes = PageReading::fromBody(page.toUtf8(), "text/html; charset=utf-8");
+        QCOMPARE(text.hasAnchor(), closingsPage);
+        QCOMPARE(bytes.hasAnchor(), closingsPage);
+        const QString expected = describe(ReferencePageReader::read(page, QStringLiteral("Lincoln Elementary")));
+        QCOMPARE(describe(text.find(QStringLiteral("Lincoln Elementary"))), expected);
+        QCOMPARE(describe(bytes.find(QStringLiteral("Lincoln Elementary"))), expected);
     }
 
     void collapsingSpaces_data()
@@ -442,7 +491,7 @@ private slots:
                                      .arg(round).arg(QString::fromLatin1(body.toHex()), QString::fromLatin1(contentType))));
             }
             const QStringList lines = cleaned.split(QStringLiteral("\r\n"));
-            if (reading.hasAnchor() != lines.contains(Anchor))
+            if (reading.hasAnchor() != ReferencePageReader::holdsAnchorLine(cleaned))
                 QFAIL(qPrintable(QStringLiteral("the anchor is %1 in round %2: %3 as \"%4\"")
                                      .arg(reading.hasAnchor() ? "found" : "missed").arg(round)
                                      .arg(QString::fromLatin1(body.toHex()), QString::fromLatin1(contentType))));

@@ -5,6 +5,7 @@
 #include "SchoolFetcher.h"
 #include "StatusTables.h"
 #include "NetworkPageSource.h"
+#include "PageReading.h"
 
 #include <QFile>
 #include <QTest>
@@ -17,6 +18,23 @@ QByteArray demoFile(const QString &relative)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+// The demo page's file lines ended by LF alone: every one, or every other
+// one (the anchor's among them).
+QByteArray withLineEnds(const QByteArray &page, bool everyLine)
+{
+    const QList<QByteArray> lines = page.split('\n');
+    QByteArray out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (i + 1 < lines.size() && (everyLine || i % 2 == 1))
+            line.chop(1);   // its CR
+        out += line;
+        if (i + 1 < lines.size())
+            out += '\n';
+    }
+    return out;
 }
 
 class ScopedEnv {
@@ -112,6 +130,62 @@ private slots:
         fetcher.fetchSchool(QStringLiteral("Cobble Creek Elementary"));
         QCOMPARE(tables.currentStatuses()[tables.findCurrent("Cobble Creek Elementary").value()].status,
                  QStringLiteral("Closed - No Activities"));
+    }
+
+    // The demo page written with LF line ends, or a mix, is still the
+    // closings page, and every school on it gets the record the CR LF page
+    // gives: the same name, town and status. The time line ends where the
+    // file's line did, so it keeps the file's LF (the page is cut at CR LF
+    // only, the reading stays as it always was).
+    void demoPageWithOtherLineEnds_data()
+    {
+        QTest::addColumn<bool>("everyLine");
+        QTest::newRow("LF") << true;
+        QTest::newRow("mixed") << false;
+    }
+
+    void demoPageWithOtherLineEnds()
+    {
+        QFETCH(bool, everyLine);
+        const QByteArray crlf = demoFile(QStringLiteral("closings/index.html"));
+        QVERIFY(crlf.contains("TOP</a></p>\r\n"));
+        const QByteArray other = withLineEnds(crlf, everyLine);
+        QVERIFY(other.contains("<a name=\"A\">A</a> &nbsp; <a href=\"#\">TOP</a></p>\n"));
+        QCOMPARE(other.contains("\r\n"), !everyLine);
+
+        auto fetch = [](const QByteArray &page, const QStringList &names) {
+            StatusTables tables;
+            FakePageSource source;
+            source.page = QString::fromUtf8(page);
+            SchoolFetcher fetcher(tables, source, QStringLiteral("http://127.0.0.1:1/closings/index.html"));
+            QList<std::optional<SchoolStatus>> records;
+            for (const QString &name : names) {
+                fetcher.fetchSchool(name);
+                const std::optional<qsizetype> c = tables.findCurrent(name);
+                records.append(c ? std::optional(tables.currentStatuses()[*c]) : std::nullopt);
+            }
+            return std::pair(records, fetcher.downloads().failed);
+        };
+        const QStringList names = PageReading::fromBody(crlf, "text/html").schoolNames();
+        QCOMPARE(names.size(), 30);
+        const auto [want, wantFailed] = fetch(crlf, names);
+        const auto [got, failed] = fetch(other, names);
+        QCOMPARE(wantFailed, 0);
+        QCOMPARE(failed, 0);
+        int lf = 0;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QVERIFY2(want[i] && got[i], qPrintable(names[i]));
+            QCOMPARE(got[i]->name, want[i]->name);
+            QCOMPARE(got[i]->location, want[i]->location);
+            QCOMPARE(got[i]->status, want[i]->status);
+            const bool keptLf = got[i]->updateTime == want[i]->updateTime + QLatin1Char('\n');
+            QVERIFY2(keptLf || got[i]->updateTime == want[i]->updateTime, qPrintable(got[i]->updateTime));
+            lf += keptLf;
+        }
+        if (everyLine)
+            QCOMPARE(lf, names.size());
+        else
+            QVERIFY2(lf > 0 && lf < names.size(), qPrintable(QString::number(lf)));
     }
 
     void pageAddress_data()
