@@ -188,7 +188,7 @@ QByteArray SchoolListFile::serialise(const QStringList &entries, const QHash<QSt
     // A list without a mark whose first entry starts with the bytes of one
     // (an 8-bit "ÿþ", a typed U+FEFF) would be read back in another encoding:
     // an empty line first keeps it a list without a mark.
-    if (encoding.mark() == ListEncoding::Mark::None && ListEncoding::of(bytes).mark() != ListEncoding::Mark::None)
+    if (encoding.markBytes().isEmpty() && ListEncoding::startsWithMark(bytes))
         bytes.prepend(lineEnd);
     return encoding.markBytes() + bytes;
 }

@@ -26,10 +26,10 @@ public:
     virtual bool lastSaveFoundReadOnly() const { return false; }
 };
 
-// "Schools.txt": one entry per line in the system's 8-bit encoding, every
-// line ended by CR LF, and one empty line after the last entry. A file that
-// starts with a byte-order mark is read in the encoding the mark names, and
-// written back in it, mark first (ListEncoding).
+// "Schools.txt": one entry per line, every line ended by CR LF, and one empty
+// line after the last entry. A file is read in the encoding ListEncoding finds
+// for it (a byte-order mark's, UTF-8, or the system's 8-bit encoding) and
+// written back in that same encoding.
 //
 // Reading accepts any line-end convention, since the file is meant to be
 // edited by hand: a line ends at CR LF, at a lone LF or at a lone CR, so no
