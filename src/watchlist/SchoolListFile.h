@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileReplacement.h"
 #include "ListEncoding.h"
 
 #include <QByteArray>
@@ -50,7 +51,7 @@ public:
         ListEncoding encoding;
     };
 
-    explicit SchoolListFile(QString path = QStringLiteral("Schools.txt"));
+    explicit SchoolListFile(QString path = QStringLiteral("Schools.txt"), FileReplacement replacement = {});
 
     // A list marked read-only is refused, as one that cannot be opened for
     // writing is.
@@ -75,11 +76,10 @@ public:
                                 ListEncoding encoding = {});
 
 private:
-    enum class Replaced { Yes, NoNewFile, Failed };
-    Replaced replace(const QByteArray &bytes);
     bool rewriteInPlace(const QByteArray &bytes);
 
     QString filePath;
+    FileReplacement replacement;
     QHash<QString, QByteArray> eightBitLines;
     ListEncoding encoding;
     bool inPlace = false;
