@@ -1,7 +1,7 @@
 #include "Program.h"
 #include "SingleCopy.h"
 #include "MainWindow.h"
-#include "RunEntryCommand.h"
+#include "StartFolder.h"
 #include "RunningMark.h"
 #include "ProgramVersion.h"
 
@@ -23,9 +23,10 @@ int main(int argc, char *argv[])
     // The program lives on in the notification area with no window shown,
     // and closing the options or the about box must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Started from the Windows log-on entry: run where the school list is. A
-    // folder that has gone leaves the program where it was started.
-    if (const auto folder = RunEntryCommand::folder(QCoreApplication::arguments()))
+    // Started from the Windows log-on entry or the Start menu: run where the
+    // school list is. A folder that cannot be entered leaves the program
+    // where it was started.
+    if (const auto folder = StartFolder::forArguments(QCoreApplication::arguments(), userDocumentsFolder))
         QDir::setCurrent(*folder);
 
     // Schools.txt lies in the current folder: one copy per folder.
