@@ -58,8 +58,11 @@ BrandingText "${PRODUCT} ${VERSION} · ${PUBLISHER}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
+; The uninstaller is made in the first pass only.
+!ifdef WRITE_UNINSTALLER
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+!endif
 !insertmacro MUI_LANGUAGE "English"
 
 ; A running copy holds its program, DLLs and modules open: replacing or
@@ -103,10 +106,12 @@ FunctionEnd
 !macroend
 
 ; The quiet uninstall's hand-over (see un.onInit): the exit code on the
-; stack, for the waiting caller, when there is one.
-Var verdict
+; stack, for the waiting caller, when there is one. Setup has no such caller.
 Function TellVerdict
+  Pop $0
 FunctionEnd
+!ifdef WRITE_UNINSTALLER
+Var verdict
 Function un.TellVerdict
   Exch $0
   ${If} $verdict != ""
@@ -117,6 +122,7 @@ Function un.TellVerdict
   ${EndIf}
   Pop $0
 FunctionEnd
+!endif
 
 ; A mutex that exists but that this user may not open (another user's copy)
 ; is running all the same.
@@ -135,7 +141,9 @@ FunctionEnd
 !macroend
 
 !insertmacro RUNNING_CHECKS ""
+!ifdef WRITE_UNINSTALLER
 !insertmacro RUNNING_CHECKS "un."
+!endif
 
 !ifdef WRITE_UNINSTALLER
 Function .onInit
@@ -151,6 +159,7 @@ Function .onInit
 FunctionEnd
 !endif
 
+!ifdef WRITE_UNINSTALLER
 Function un.onInit
   SetRegView 64
   SetShellVarContext all
@@ -203,6 +212,7 @@ Function un.onInit
     Quit
   ${EndIf}
 FunctionEnd
+!endif
 
 ; The Finish page's Run: the program as the Start-menu shortcut starts it,
 ; in the user's Documents, and through the shell, so with the user's own
@@ -252,6 +262,7 @@ Section "Install"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
 SectionEnd
 
+!ifdef WRITE_UNINSTALLER
 Section "Uninstall"
   Call un.StopWhileRunning
   !include "${UNFILES}"
@@ -278,3 +289,4 @@ Section "Uninstall"
   ; Not recursive: a school list the program saved here keeps the folder.
   RMDir "$INSTDIR"
 SectionEnd
+!endif
