@@ -2,7 +2,7 @@
 #include "Program.h"
 #include "SingleCopy.h"
 #include "MainWindow.h"
-#include "RunEntryCommand.h"
+#include "StartFolder.h"
 #include "RunningMark.h"
 #include "ProgramVersion.h"
 
@@ -26,9 +26,10 @@ int main(int argc, char *argv[])
     // Before anything can go wrong: what is said on standard error is kept.
     DiagnosticsLog diagnostics(DiagnosticsLog::defaultFilePath());
     diagnostics.install();
-    // Started from the Windows log-on entry: run where the school list is. A
-    // folder that has gone leaves the program where it was started.
-    if (const auto folder = RunEntryCommand::folder(QCoreApplication::arguments()))
+    // Started from the Windows log-on entry or the Start menu: run where the
+    // school list is. A folder that cannot be entered leaves the program
+    // where it was started.
+    if (const auto folder = StartFolder::forArguments(QCoreApplication::arguments(), userDocumentsFolder))
         QDir::setCurrent(*folder);
 
     // Schools.txt lies in the current folder: one copy per folder.

@@ -11,8 +11,8 @@
 //
 //     "C:\Program Files\Frostwick\Frostwick.exe" --schools-folder "C:\Users\me\Documents"
 //
-// The program takes no other command line; these two arguments, and only
-// they, make it change to that folder before it starts.
+// These two arguments, and only they, make it change to that folder before
+// it starts (StartFolder, which also knows the Start menu's command line).
 namespace RunEntryCommand {
 
 // The quoted command for `program` running in `folder` (just the program

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -18,7 +17,7 @@
 
 namespace {
 
-// QSaveFile and QFile leave a failing sync unnoticed; a disk that fills up
+// QFile leaves a failing sync unnoticed; a disk that fills up
 // only then must not count as saved.
 bool synced([[maybe_unused]] QFileDevice &file)
 {
@@ -65,7 +64,10 @@ bool decodeLine(QByteArrayView line, ListEncoding encoding, QString &text)
 
 } // namespace
 
-SchoolListFile::SchoolListFile(QString path) : filePath(std::move(path)) {}
+SchoolListFile::SchoolListFile(QString path, FileReplacement replacement)
+    : filePath(std::move(path)), replacement(replacement)
+{
+}
 
 std::optional<QStringList> SchoolListFile::load()
 {
@@ -97,35 +99,21 @@ bool SchoolListFile::save(const QStringList &entries)
     if (readOnly)
         return false;
     const QByteArray bytes = serialise(entries, eightBitLines, encoding);
-    switch (replace(bytes)) {
-    case Replaced::Yes:
+    switch (replacement.replace(filePath, bytes)) {
+    case FileReplacement::Result::Replaced:
         inPlace = false;
         return true;
-    case Replaced::NoNewFile:
+    case FileReplacement::Result::NoNewFile:
         // Only when the new file could not even be made: a write that failed
         // (a full disk) would fail in place too, and ruin the old list.
         if (!rewriteInPlace(bytes))
             return false;
         inPlace = true;
         return true;
-    case Replaced::Failed:
+    case FileReplacement::Result::Failed:
         break;
     }
     return false;
-}
-
-// The new list is written beside the old one and renamed over it, so a
-// failed or interrupted save leaves the old list whole.
-SchoolListFile::Replaced SchoolListFile::replace(const QByteArray &bytes)
-{
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return Replaced::NoNewFile;
-    if (file.write(bytes) != bytes.size() || !file.flush() || !synced(file)) {
-        file.cancelWriting();   // the temporary file goes with `file`
-        return Replaced::Failed;
-    }
-    return file.commit() ? Replaced::Yes : Replaced::Failed;
 }
 
 // Only for a list that exists and opens for writing without being cut short
@@ -188,7 +176,7 @@ QByteArray SchoolListFile::serialise(const QStringList &entries, const QHash<QSt
     // A list without a mark whose first entry starts with the bytes of one
     // (an 8-bit "ÿþ", a typed U+FEFF) would be read back in another encoding:
     // an empty line first keeps it a list without a mark.
-    if (encoding.mark() == ListEncoding::Mark::None && ListEncoding::of(bytes).mark() != ListEncoding::Mark::None)
+    if (encoding.markBytes().isEmpty() && ListEncoding::startsWithMark(bytes))
         bytes.prepend(lineEnd);
     return encoding.markBytes() + bytes;
 }

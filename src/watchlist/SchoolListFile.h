@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileReplacement.h"
 #include "ListEncoding.h"
 
 #include <QByteArray>
@@ -26,10 +27,10 @@ public:
     virtual bool lastSaveFoundReadOnly() const { return false; }
 };
 
-// "Schools.txt": one entry per line in the system's 8-bit encoding, every
-// line ended by CR LF, and one empty line after the last entry. A file that
-// starts with a byte-order mark is read in the encoding the mark names, and
-// written back in it, mark first (ListEncoding).
+// "Schools.txt": one entry per line, every line ended by CR LF, and one empty
+// line after the last entry. A file is read in the encoding ListEncoding finds
+// for it (a byte-order mark's, UTF-8, or the system's 8-bit encoding) and
+// written back in that same encoding.
 //
 // Reading accepts any line-end convention, since the file is meant to be
 // edited by hand: a line ends at CR LF, at a lone LF or at a lone CR, so no
@@ -50,7 +51,7 @@ public:
         ListEncoding encoding;
     };
 
-    explicit SchoolListFile(QString path = QStringLiteral("Schools.txt"));
+    explicit SchoolListFile(QString path = QStringLiteral("Schools.txt"), FileReplacement replacement = {});
 
     // A list marked read-only is refused, as one that cannot be opened for
     // writing is.
@@ -75,11 +76,10 @@ public:
                                 ListEncoding encoding = {});
 
 private:
-    enum class Replaced { Yes, NoNewFile, Failed };
-    Replaced replace(const QByteArray &bytes);
     bool rewriteInPlace(const QByteArray &bytes);
 
     QString filePath;
+    FileReplacement replacement;
     QHash<QString, QByteArray> eightBitLines;
     ListEncoding encoding;
     bool inPlace = false;

@@ -6,9 +6,11 @@ Windows program.
 
 Walks the PE file's resource section itself (no Windows tools on Linux), so
 it sees what Windows will see: every RT_MANIFEST resource, the text of the
-one Windows applies at start, and the copyright Explorer shows. Exits 1 with
+one Windows applies at start, the copyright Explorer shows, and the
+terminal-server-aware flag. Exits 1 with
 the reasons when the manifest is missing, doubled or says other than the
-program needs, or the copyright is missing."""
+program needs, or the copyright is missing or has no year."""
+import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -113,11 +115,22 @@ def copyright_of(version_records):
     return None
 
 
+TERMINAL_SERVER_AWARE = 0x8000
+
+
+def dll_characteristics(data):
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    return struct.unpack_from("<H", data, pe + 24 + 70)[0]
+
+
 def main(program):
     with open(program, "rb") as f:
         data = f.read()
+    if not dll_characteristics(data) & TERMINAL_SERVER_AWARE:
+        print("%s: not marked terminal-server aware (link with --tsaware)" % program)
+        return 1
     copyright = copyright_of(resources(data, RT_VERSION))
-    if not copyright or "The Brindlecove" not in copyright:
+    if not copyright or not re.fullmatch(r"Copyright \(c\) (19|20)\d\d(-(19|20)\d\d)? The Brindlecove", copyright):
         print("%s: the version record's LegalCopyright is %r" % (program, copyright))
         return 1
     found = resources(data, RT_MANIFEST)

@@ -1,9 +1,10 @@
 #include "RunEntryCommand.h"
+#include "StartFolder.h"
 
 #include <QTest>
 
 // The Windows log-on entry's command line: what is written, and the one
-// argument list the program acts on.
+// argument list the program acts on; and the Start menu's.
 class RunEntryCommandTest : public QObject {
     Q_OBJECT
 private slots:
@@ -11,6 +12,8 @@ private slots:
     void commandQuotesBothPaths();
     void onlyTheEntrysOwnArgumentsNameAFolder_data();
     void onlyTheEntrysOwnArgumentsNameAFolder();
+    void startFolderByTheCommandLine_data();
+    void startFolderByTheCommandLine();
 };
 
 void RunEntryCommandTest::commandQuotesBothPaths_data()
@@ -59,6 +62,41 @@ void RunEntryCommandTest::onlyTheEntrysOwnArgumentsNameAFolder()
     const auto found = RunEntryCommand::folder(arguments);
     QCOMPARE(found.value_or(QString()), folder);
     QCOMPARE(found.has_value(), !folder.isEmpty());
+}
+
+void RunEntryCommandTest::startFolderByTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("documents");   // what the system answers; empty: it has none
+    QTest::addColumn<QString>("folder");      // empty: stay where started
+    QTest::addColumn<bool>("asked");
+    const QString exe = QStringLiteral("Frostwick.exe");
+    const QString docs = QStringLiteral("\\\\server\\home\\me\\Documents");
+    QTest::newRow("the Start menu's") << QStringList{exe, "--documents"} << docs << docs << true;
+    QTest::newRow("the Start menu's, no Documents") << QStringList{exe, "--documents"} << QString() << QString() << true;
+    QTest::newRow("the log-on entry's") << QStringList{exe, "--schools-folder", "C:\\x"} << docs << QStringLiteral("C:\\x")
+                                        << false;
+    QTest::newRow("the zip's: none") << QStringList{exe} << docs << QString() << false;
+    QTest::newRow("more after it") << QStringList{exe, "--documents", "C:\\x"} << docs << QString() << false;
+    QTest::newRow("both") << QStringList{exe, "--documents", "--schools-folder", "C:\\x"} << docs << QString() << false;
+}
+
+void RunEntryCommandTest::startFolderByTheCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, documents);
+    QFETCH(QString, folder);
+    QFETCH(bool, asked);
+    bool wasAsked = false;
+    const auto found = StartFolder::forArguments(arguments, [&]() -> std::optional<QString> {
+        wasAsked = true;
+        if (documents.isEmpty())
+            return std::nullopt;
+        return documents;
+    });
+    QCOMPARE(found.value_or(QString()), folder);
+    QCOMPARE(found.has_value(), !folder.isEmpty());
+    QCOMPARE(wasAsked, asked);
 }
 
 QTEST_GUILESS_MAIN(RunEntryCommandTest)

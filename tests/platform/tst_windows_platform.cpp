@@ -136,6 +136,9 @@ private slots:
     void systemInformationToolIsFoundInTheMachineRecords();
     void systemInformationToolStartsByPath();
     void schoolListIsAnsiWithCrLf();
+    void saveOutwaitsAHolderOfTheList_data();
+    void saveOutwaitsAHolderOfTheList();
+    void newListCannotBeHeldAgainstItsRename();
 };
 
 void WindowsPlatformTest::settingsAreStringValuesOfTheProgramKey()
@@ -348,6 +351,80 @@ void WindowsPlatformTest::schoolListIsAnsiWithCrLf()
     QCOMPARE(f.readAll(), QByteArray(ansi, n) + "\r\nLincoln\r\n\r\n");
     f.close();
     QCOMPARE(file.load(), std::optional<QStringList>({name, QStringLiteral("Lincoln")}));
+}
+
+// The files beside the list that a save may have left.
+QStringList leftovers(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("Schools.txt.*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Another program holds the list itself open without allowing its removal
+// (Windows then refuses to replace it): a save waits for a short hold, gives
+// up on a long one, and leaves nothing behind either way.
+void WindowsPlatformTest::saveOutwaitsAHolderOfTheList_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("for a moment") << 700 << true;
+    QTest::newRow("longer than the retries") << 6000 << false;
+}
+
+void WindowsPlatformTest::saveOutwaitsAHolderOfTheList()
+{
+    QFETCH(int, holdMs);
+    QFETCH(bool, saved);
+    IsolatedEnvironment env;
+    const QByteArray old("Lincoln Elementary\r\n\r\n");
+    QVERIFY(writeBytes(QStringLiteral("Schools.txt"), old));
+    SchoolListFile file;
+    QVERIFY(file.load());
+
+    QProcess holder;
+    holder.start(QStringLiteral(FROSTWICK_SHARE_HOLDER), {native(env.workDir() + QStringLiteral("/Schools.txt")),
+                                                        QString::number(holdMs)});
+    QVERIFY(holder.waitForReadyRead(20000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    QCOMPARE(file.save({QStringLiteral("Lincoln Elementary"), QStringLiteral("Riverton High")}), saved);
+    const QByteArray after = [] {
+        QFile f(QStringLiteral("Schools.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }();
+    QCOMPARE(after, saved ? QByteArray("Lincoln Elementary\r\nRiverton High\r\n\r\n") : old);
+    QCOMPARE(leftovers(env.workDir()), QStringList());
+    QVERIFY(holder.waitForFinished(20000));
+    // Once the holder has let go, the list saves again.
+    QVERIFY(file.save({QStringLiteral("Riverton High")}));
+    QCOMPARE(leftovers(env.workDir()), QStringList());
+}
+
+// A program that opens every new file of the folder the moment it appears,
+// without allowing its removal, as scanners and the shell do: the new list
+// the save writes is never held against its rename, every save succeeds and
+// no new file is left behind, even where the glance outlasts the retries.
+void WindowsPlatformTest::newListCannotBeHeldAgainstItsRename()
+{
+    IsolatedEnvironment env;
+    SchoolListFile file;
+    QVERIFY(file.load());
+    QProcess glancer;
+    glancer.start(QStringLiteral(FROSTWICK_SHARE_HOLDER),
+                  {QStringLiteral("--new"), native(env.workDir()), QStringLiteral("Schools.txt."), QStringLiteral("5000"),
+                   QStringLiteral("30")});
+    QVERIFY(glancer.waitForReadyRead(20000));
+    QCOMPARE(glancer.readLine().trimmed(), QByteArray("watching"));
+    QStringList entries;
+    for (int i = 0; i < 60; ++i) {
+        entries.append(QStringLiteral("School number %1").arg(i));
+        QVERIFY2(file.save(entries), qPrintable(QStringLiteral("save %1").arg(i)));
+    }
+    QCOMPARE(file.load(), std::optional<QStringList>(entries));
+    QCOMPARE(leftovers(env.workDir()), QStringList());
+    glancer.kill();
+    glancer.waitForFinished(10000);
+    const QByteArray seen = glancer.readAll();
+    qInfo("the glancer saw: %s", seen.constData());
+    QVERIFY2(!seen.contains("held"), seen.constData());
 }
 
 QTEST_GUILESS_MAIN(WindowsPlatformTest)

@@ -62,35 +62,52 @@ private slots:
 
 void ListFilesTest::encodingSurvivesAddAndExit_data()
 {
-    QTest::addColumn<QByteArray>("mark");
-    QTest::addColumn<int>("encoding");   // QStringConverter::Encoding of the text after the mark
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QByteArray>("afterAdd");
 
-    QTest::newRow("no mark") << QByteArray() << int(QStringConverter::System);
-    QTest::newRow("UTF-8 with a mark") << QByteArray("\xef\xbb\xbf") << int(QStringConverter::Utf8);
-    QTest::newRow("UTF-16 LE (Notepad's Unicode)") << QByteArray("\xff\xfe") << int(QStringConverter::Utf16LE);
-    QTest::newRow("UTF-16 BE") << QByteArray("\xfe\xff") << int(QStringConverter::Utf16BE);
+    const QString hollis = QStringLiteral("Hollis Brook Elementary");
+    const QString ecole = QStringLiteral("\u00c9cole Saint-P\u00e8re");
+    const QString typed = hollis + QStringLiteral("\r\n") + ecole + QStringLiteral("\r\n");
+    const QString ile = QStringLiteral("\u00cele Verte");
+    const auto all = [&](const QString &added) { return typed + added + QStringLiteral("\r\n\r\n"); };
+
+    // The five encodings Notepad saves in.
+#ifdef Q_OS_WIN
+    // ANSI: the system's code page, as Windows converts to it.
+    QTest::newRow("ANSI") << encoded(QStringConverter::System, typed) << ile
+                          << encoded(QStringConverter::System, all(ile));
+#else
+    // Not UTF-8 on a UTF-8 system: those lines keep their bytes.
+    const QString oak = QStringLiteral("Oak Hill Academy");
+    QTest::newRow("ANSI") << encoded(QStringConverter::Latin1, typed) << oak
+                          << encoded(QStringConverter::Latin1, all(oak));
+#endif
+    QTest::newRow("UTF-8 (no mark)") << encoded(QStringConverter::Utf8, typed) << ile
+                                     << encoded(QStringConverter::Utf8, all(ile));
+    QTest::newRow("UTF-8 with BOM") << "\xef\xbb\xbf" + encoded(QStringConverter::Utf8, typed) << ile
+                                    << "\xef\xbb\xbf" + encoded(QStringConverter::Utf8, all(ile));
+    QTest::newRow("UTF-16 LE (Notepad's Unicode)") << "\xff\xfe" + encoded(QStringConverter::Utf16LE, typed) << ile
+                                                   << "\xff\xfe" + encoded(QStringConverter::Utf16LE, all(ile));
+    QTest::newRow("UTF-16 BE") << "\xfe\xff" + encoded(QStringConverter::Utf16BE, typed) << ile
+                               << "\xfe\xff" + encoded(QStringConverter::Utf16BE, all(ile));
 }
 
 void ListFilesTest::encodingSurvivesAddAndExit()
 {
-    QFETCH(QByteArray, mark);
-    QFETCH(int, encoding);
-    const auto text = [&](const QString &lines) { return mark + encoded(QStringConverter::Encoding(encoding), lines); };
-    // ASCII only in a list without a mark: the system encoding differs
-    // between the platforms, and tst_schoollist covers it.
-    const QString added = mark.isEmpty() ? QStringLiteral("Oak Hill Academy") : QStringLiteral("\u00cele Verte");
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, added);
+    QFETCH(QByteArray, afterAdd);
 
     Run run;
-    QVERIFY(writeBytes(ListName, text(QStringLiteral("Hollis Brook Elementary\r\nRiverton High\r\n"))));
+    QVERIFY(writeBytes(ListName, bytes));
     Program &p = run.make();
     QVERIFY(p.start());
     p.window().show();
-    QCOMPARE(run.rows(), (QStringList{QStringLiteral("Hollis Brook Elementary"), QStringLiteral("Riverton High")}));
+    QCOMPARE(run.rows(), (QStringList{QStringLiteral("Hollis Brook Elementary"), QStringLiteral("\u00c9cole Saint-P\u00e8re")}));
 
     run.add(added);
     QCOMPARE(run.rows().last(), added);
-    const QByteArray afterAdd = text(QStringLiteral("Hollis Brook Elementary\r\nRiverton High\r\n") + added
-                                     + QStringLiteral("\r\n\r\n"));
     QCOMPARE(readBytes(ListName), afterAdd);
     p.exitProgram();
     QCOMPARE(readBytes(ListName), afterAdd);

@@ -59,10 +59,10 @@ private:
 };
 #endif
 
-// `text` in UTF-16 of the given byte order, without a mark.
-QByteArray utf16(QStringConverter::Encoding order, const QString &text)
+// `text` in the given encoding, without a mark.
+QByteArray encoded(QStringConverter::Encoding encoding, const QString &text)
 {
-    QStringEncoder encode(order);
+    QStringEncoder encode(encoding);
     return encode(text);
 }
 
@@ -88,8 +88,8 @@ private slots:
     void writesEntriesThenOneEmptyLine();
     void textRoundTripsInTheSystemEncoding();
     void eightBitLinesKeepTheirBytes();
-    void markedFilesKeepTheirEncoding_data();
-    void markedFilesKeepTheirEncoding();
+    void filesKeepTheirEncoding_data();
+    void filesKeepTheirEncoding();
     void readOnlyListIsLeftAlone();
     void readOnlyFolderIsRewrittenInPlace();
     void cannotKeepTheList_data();
@@ -244,10 +244,11 @@ void TestSchoolListFile::eightBitLinesKeepTheirBytes()
     QCOMPARE(file.load(), std::optional<QStringList>(edited));
 }
 
-// A list with a byte-order mark is read in the mark's encoding, the mark
-// itself no entry, and written back in that encoding, mark first, on every
-// system; the bytes a save writes are the file's bytes with the edit.
-void TestSchoolListFile::markedFilesKeepTheirEncoding_data()
+// A list is read in its encoding (a byte-order mark's, the mark itself no
+// entry; UTF-8 without one; else the system's) and written back in that
+// encoding, mark first where it had one, on every system; the bytes a save
+// writes are the file's bytes with the edit.
+void TestSchoolListFile::filesKeepTheirEncoding_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("entries");
@@ -260,22 +261,34 @@ void TestSchoolListFile::markedFilesKeepTheirEncoding_data()
     const QString all = typed + added + QStringLiteral("\r\n\r\n");
     QTest::newRow("UTF-8") << "\xef\xbb\xbf" + typed.toUtf8() << QStringList{hollis, ecole}
                            << "\xef\xbb\xbf" + all.toUtf8();
+    // Without a mark, valid UTF-8 with a byte above 127 is UTF-8 on every
+    // system, and stays without a mark.
+    QTest::newRow("UTF-8 without a mark") << typed.toUtf8() << QStringList{hollis, ecole} << all.toUtf8();
+    // ASCII alone is in the system's encoding: the first entry beyond it too.
+    QTest::newRow("no mark, ASCII only") << QByteArray("Hollis Brook Elementary\r\n") << QStringList{hollis}
+                                         << encoded(QStringConverter::System, hollis + QStringLiteral("\r\n") + added
+                                                                                  + QStringLiteral("\r\n\r\n"));
+#ifdef Q_OS_WIN
+    // Not UTF-8: the ANSI code page, every line and every new entry.
+    QTest::newRow("ANSI") << encoded(QStringConverter::System, typed) << QStringList{hollis, ecole}
+                          << encoded(QStringConverter::System, all);
+#endif
     for (const auto &[name, order, mark] : {std::tuple("UTF-16 LE", QStringConverter::Utf16LE, "\xff\xfe"),
                                             std::tuple("UTF-16 BE", QStringConverter::Utf16BE, "\xfe\xff")}) {
-        QTest::addRow("%s", name) << mark + utf16(order, typed) << QStringList{hollis, ecole}
-                                  << mark + utf16(order, all);
+        QTest::addRow("%s", name) << mark + encoded(order, typed) << QStringList{hollis, ecole}
+                                  << mark + encoded(order, all);
         // Cut on whole units only: the ASCII of "\n\r" split across units
         // is no line end; lone LF and CR are.
-        QTest::addRow("%s, other line ends", name) << mark + utf16(order, QStringLiteral("a\nb\rc\u0a0d"))
+        QTest::addRow("%s, other line ends", name) << mark + encoded(order, QStringLiteral("a\nb\rc\u0a0d"))
                                                    << QStringList{"a", "b", QStringLiteral("c\u0a0d")}
-                                                   << mark + utf16(order, QStringLiteral("a\r\nb\r\nc\u0a0d\r\n") + added + QStringLiteral("\r\n\r\n"));
+                                                   << mark + encoded(order, QStringLiteral("a\r\nb\r\nc\u0a0d\r\n") + added + QStringLiteral("\r\n\r\n"));
         QTest::addRow("%s, a lone surrogate and an odd last byte", name)
-            << mark + utf16(order, QStringLiteral("a") + QChar(0xd800) + QStringLiteral("\r\n")) + 'x'
+            << mark + encoded(order, QStringLiteral("a") + QChar(0xd800) + QStringLiteral("\r\n")) + 'x'
             << QStringList{QStringLiteral("a") + QChar(0xd800)}
-            << mark + utf16(order, QStringLiteral("a") + QChar(0xd800) + QStringLiteral("\r\n") + added + QStringLiteral("\r\n\r\n"));
+            << mark + encoded(order, QStringLiteral("a") + QChar(0xd800) + QStringLiteral("\r\n") + added + QStringLiteral("\r\n\r\n"));
     }
     QTest::newRow("UTF-16 LE, only the mark") << QByteArray("\xff\xfe") << QStringList{}
-                                              << "\xff\xfe" + utf16(QStringConverter::Utf16LE, added + QStringLiteral("\r\n\r\n"));
+                                              << "\xff\xfe" + encoded(QStringConverter::Utf16LE, added + QStringLiteral("\r\n\r\n"));
     // Only the file's first bytes are a mark; U+FEFF further on is a character.
     QTest::newRow("UTF-8, a mark on a later line") << QByteArray("\xef\xbb\xbf" "a\r\n\xef\xbb\xbf" "b\r\n")
                                                    << QStringList{"a", QStringLiteral("\ufeffb")}
@@ -293,7 +306,7 @@ void TestSchoolListFile::markedFilesKeepTheirEncoding_data()
 #endif
 }
 
-void TestSchoolListFile::markedFilesKeepTheirEncoding()
+void TestSchoolListFile::filesKeepTheirEncoding()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, entries);
