@@ -36,6 +36,7 @@ private slots:
     void withoutNotificationAreaWindowIsOnlyMinimised();
     void restoreReportedByTheWindowItselfIsNotRepeated();
     void trayComingUpLaterHidesTheMinimisedWindow();
+    void trayGoingAwayLeavesTheWindowMinimisedUntilItComesBack();
     void stateReportOfTheHiddenWindowKeepsItInTheTray_data();
     void stateReportOfTheHiddenWindowKeepsItInTheTray();
     void qtAreaWithoutTrayMakesNoIcon();
@@ -284,6 +285,40 @@ void TrayTest::trayComingUpLaterHidesTheMinimisedWindow()
     icon.doubleClick();
     QVERIFY(!tray.inTray());
     QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray", "showRestored"}));
+}
+
+void TrayTest::trayGoingAwayLeavesTheWindowMinimisedUntilItComesBack()
+{
+    RecordingTrayIcon icon;
+    RecordingWindow window;
+    Tray tray(icon, window);
+
+    // Not in the tray: the window stays as it is.
+    icon.trayGoesAway();
+    QVERIFY(window.steps.isEmpty());
+    icon.available = true;
+
+    tray.sendToTray();
+    QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray"}));
+    window.onScreen = false;
+    icon.trayGoesAway();
+    QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray", "minimize"}));
+    QVERIFY(tray.inTray());
+    icon.trayGoesAway();   // told twice: minimised once
+    QCOMPARE(window.steps.count(QStringLiteral("minimize")), 2);
+
+    icon.trayComesUp();
+    QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray", "minimize", "hideToTray"}));
+    QVERIFY(tray.inTray());
+
+    // Gone again: the window manager mapping the hidden window minimised may
+    // report it restored at once, as it does a window first shown so; that
+    // is not the user, and the window is minimised again.
+    icon.trayGoesAway();
+    window.onScreen = true;
+    tray.windowRestoredByUser();
+    QVERIFY(tray.inTray());
+    QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray", "minimize", "hideToTray", "minimize", "minimize"}));
 }
 
 // The window manager reports the window's state after the program changed

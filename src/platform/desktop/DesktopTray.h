@@ -28,6 +28,24 @@ bool isPresent(Host host);
 
 } // namespace DesktopTray
 
+// Tells when a notification area may have come or gone: the desktop's own
+// news of it (the tray selection changing hands, the StatusNotifier watcher
+// or a host coming or going on the bus), so nothing is asked while nothing
+// changes. What is there now is asked of DesktopTray again.
+class TrayWatch : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Only while the icon is wanted does the answer matter.
+    virtual void setWanted(bool wanted) { Q_UNUSED(wanted); }
+
+signals:
+    void changed();
+};
+
+std::unique_ptr<TrayWatch> makeTrayWatch();
+
 // The desktop's notification service, for balloons where no tray shows them.
 class NotificationService : public QObject {
     Q_OBJECT
