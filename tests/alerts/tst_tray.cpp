@@ -448,18 +448,27 @@ void TrayTest::balloonBodyForMarkupServers_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("markupBody");
-    QTest::newRow("plain") << "School Name: Lincoln Elementary" << "School Name: Lincoln Elementary";
-    QTest::newRow("ampersand") << "St. Mary & Joseph" << "St. Mary &amp; Joseph";
-    QTest::newRow("angle brackets") << "Grades <K-8> closed" << "Grades &lt;K-8&gt; closed";
-    QTest::newRow("looks like markup") << "<b>Open</b> &amp;" << "&lt;b&gt;Open&lt;/b&gt; &amp;amp;";
+    QTest::addColumn<QString>("plainBody");
+    QTest::newRow("plain") << "School Name: Lincoln Elementary" << "School Name: Lincoln Elementary"
+                           << "School Name: Lincoln Elementary";
+    QTest::newRow("ampersand") << "St. Mary & Joseph" << "St. Mary &amp; Joseph" << "St. Mary & Joseph";
+    QTest::newRow("angle brackets") << "Grades <K-8> closed" << "Grades &lt;K-8&gt; closed" << "Grades <K-8> closed";
+    QTest::newRow("looks like markup") << "<b>Open</b> &amp;" << "&lt;b&gt;Open&lt;/b&gt; &amp;amp;"
+                                       << "<b>Open</b> &amp;";
+    // The detail lines, joined for the Windows balloon; a lone CR or LF stays.
+    QTest::newRow("CR LF line ends") << "School Name: A & B\r\nSchool Location: Dover\r\n"
+                                     << "School Name: A &amp; B\nSchool Location: Dover\n"
+                                     << "School Name: A & B\nSchool Location: Dover\n";
+    QTest::newRow("lone CR and LF") << "a\rb\nc" << "a\rb\nc" << "a\rb\nc";
 }
 
 void TrayTest::balloonBodyForMarkupServers()
 {
     QFETCH(QString, text);
     QFETCH(QString, markupBody);
+    QFETCH(QString, plainBody);
     QCOMPARE(NotificationService::body(text, true), markupBody);
-    QCOMPARE(NotificationService::body(text, false), text);
+    QCOMPARE(NotificationService::body(text, false), plainBody);
 }
 
 QTEST_MAIN(TrayTest)

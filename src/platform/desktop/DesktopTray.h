@@ -59,8 +59,15 @@ public:
     virtual bool readsMarkup() = 0;
 
     // The body a service must be given for the user to read `text` exactly:
-    // '&', '<' and '>' escaped where it reads markup.
-    static QString body(const QString &text, bool markup) { return markup ? text.toHtmlEscaped() : text; }
+    // lines ended with LF alone (a CR, as the Windows balloon needs it, is a
+    // character of its own there, shown as a space or a box), and '&', '<'
+    // and '>' escaped where it reads markup.
+    static QString body(const QString &text, bool markup)
+    {
+        QString lines = text;
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        return markup ? lines.toHtmlEscaped() : lines;
+    }
 
 signals:
     // The user clicked a notification this service showed.
