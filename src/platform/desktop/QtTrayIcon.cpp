@@ -58,6 +58,11 @@ QtTrayIcon::QtTrayIcon(const QIcon &icon, QObject *parent)
 
     menuDelay.setSingleShot(true);
     connect(&menuDelay, &QTimer::timeout, this, [this] { contextMenu.popup(menuAt); });
+    lingering.setSingleShot(true);
+    connect(&lingering, &QTimer::timeout, this, [this] {
+        if (!wanted && tray)
+            tray->hide();
+    });
 
     // Queued: one change can come as several pieces of news (a tray's
     // selection and its client both going), and is looked at once they are in.
@@ -119,6 +124,7 @@ bool QtTrayIcon::isAvailable() const
 bool QtTrayIcon::show(const QString &tooltip)
 {
     wanted = true;
+    lingering.stop();
     trayWatch->setWanted(true);
     tip = tooltip;
     if (!makeIcon())
@@ -177,7 +183,11 @@ bool QtTrayIcon::hide()
     menuDelay.stop();
     contextMenu.hide();
     const bool wasShown = tray && tray->isVisible();
-    if (tray)
+    const int doubleClickMs = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const qint64 sinceClickMs = lastClickAtMs < 0 ? doubleClickMs : sinceStart.elapsed() - lastClickAtMs;
+    if (wasShown && sinceClickMs < doubleClickMs)
+        lingering.start(int(doubleClickMs - sinceClickMs));
+    else if (tray)
         tray->hide();
     return wasShown;
 }
@@ -196,7 +206,9 @@ void QtTrayIcon::activated(QSystemTrayIcon::ActivationReason reason)
 
 void QtTrayIcon::clicked(TrayClicks::Click click)
 {
-    if (!clicks)
+    lastClickAtMs = sinceStart.elapsed();
+    // A click on an icon that only stays for the rest of a double-click.
+    if (!clicks || !wanted)
         return;
     switch (clicks->clicked(click, sinceStart.elapsed())) {
     case TrayClicks::Outcome::Restore:

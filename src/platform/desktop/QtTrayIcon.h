@@ -69,6 +69,11 @@ private:
     QMenu contextMenu;
     QTimer menuDelay;
     QPoint menuAt;
+    // The icon stays in place, doing nothing, until the double-click time
+    // has passed since the click that took it away: the rest of a
+    // double-click must not land on what the tray moves under the pointer.
+    QTimer lingering;
+    qint64 lastClickAtMs = -1;
     std::unique_ptr<TrayWatch> trayWatch;
     std::unique_ptr<NotificationService> notifications;
     // Last, so it goes first: it refers to the menu.
