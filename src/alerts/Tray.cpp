@@ -6,12 +6,14 @@ Tray::Tray(TrayIcon &icon, TrayWindow &window) : icon(icon), window(window)
 {
     restoreConnection = QObject::connect(&icon, &TrayIcon::restoreRequested, [this] { restoreFromTray(); });
     appearedConnection = QObject::connect(&icon, &TrayIcon::appeared, [this] { trayAppeared(); });
+    disappearedConnection = QObject::connect(&icon, &TrayIcon::disappeared, [this] { trayDisappeared(); });
 }
 
 Tray::~Tray()
 {
     QObject::disconnect(restoreConnection);
     QObject::disconnect(appearedConnection);
+    QObject::disconnect(disappearedConnection);
 }
 
 void Tray::sendToTray()
@@ -35,6 +37,19 @@ void Tray::trayAppeared()
         return;
     window.hideToTray();
     windowHidden = true;
+}
+
+void Tray::trayDisappeared()
+{
+    if (!inTrayNow || !windowHidden)
+        return;
+    // Nothing on screen could bring the window back now: it waits minimised,
+    // as where there is no notification area, and is mapped so as a window
+    // that was not on screen.
+    windowHidden = false;
+    firstShownMinimised = true;
+    sinceSent.start();
+    window.minimize();
 }
 
 void Tray::restoreFromTray()

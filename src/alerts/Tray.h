@@ -28,7 +28,9 @@ public:
     // Shows the icon and hides the window. Where the desktop has no
     // notification area the window is only minimised, so the user can still
     // bring it back from the task bar; a notification area that comes up
-    // later takes the icon, and the window is hidden then. Calling it again
+    // later takes the icon, and the window is hidden then. A notification
+    // area that goes away while the window is hidden in it leaves the window
+    // minimised in the same way, until one comes back. Calling it again
     // while in the tray refreshes the one icon; it never adds a second one.
     void sendToTray();
     // Shows the window in its normal state and removes the icon.
@@ -56,9 +58,11 @@ private:
     TrayIcon &icon;
     TrayWindow &window;
     void trayAppeared();
+    void trayDisappeared();
 
     QMetaObject::Connection restoreConnection;
     QMetaObject::Connection appearedConnection;
+    QMetaObject::Connection disappearedConnection;
     TrayTexts fields;
     bool inTrayNow = false;
     bool restoring = false;

@@ -153,8 +153,9 @@ QAccessibleInterface *accessibleOptionsWindow(const QString &className, QObject 
 } // namespace
 
 OptionsDialog::OptionsDialog(OptionsModel &draft, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
       draft(draft)
 {
     [[maybe_unused]] static const bool readAsDialog = [] {
@@ -244,7 +245,9 @@ void OptionsDialog::setUpLook()
 void OptionsDialog::placeControls()
 {
     const qreal dpi = logicalDpi(this);
-    resize(twipsSize(6585, 3105, dpi));
+    // Its controls sit where the layout puts them: a larger window would only
+    // add empty space around them, so it cannot be resized or maximised.
+    setFixedSize(twipsSize(6585, 3105, dpi));
     struct Placement {
         QWidget *widget;
         int left, top, width, height;

@@ -43,4 +43,7 @@ signals:
     // A notification area came up while the icon was wanted, and the icon is
     // now in it.
     void appeared();
+    // The notification area the icon was in went away while the icon was
+    // wanted; appeared() follows if one comes back.
+    void disappeared();
 };

@@ -32,7 +32,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 from desktop_required import atspi_helper, component_missing
-from desktop import xembed_tray
+from desktop import start_notification_daemon, xembed_tray
 
 at = atspi_helper()
 
@@ -127,9 +127,17 @@ def click(window, times):
     subprocess.run(["xdotool", "click", "--repeat", str(times), "--delay", "80", "1"], check=True, timeout=10)
 
 
+def active_window():
+    """The window the window manager says is active (_NET_ACTIVE_WINDOW), or 0."""
+    match = re.search(r"window id # (0x[0-9a-f]+)", output(["xprop", "-root", "_NET_ACTIVE_WINDOW"]))
+    return int(match.group(1), 16) if match else 0
+
+
 def describe(window, pid):
-    return "WM_STATE %s, %s; icon %s" % (window_state(window), "mapped" if mapped(window) else "unmapped",
-                                          embedded_icon(pid) or "gone")
+    return "WM_STATE %s, %s, %s; icon %s" % (window_state(window), "mapped" if mapped(window) else "unmapped",
+                                              "active" if active_window() == int(window) else
+                                              "not active (0x%x is)" % active_window(),
+                                              embedded_icon(pid) or "gone")
 
 
 def press_send_to_tray(app):
@@ -145,11 +153,13 @@ def send_to_tray(app, window, pid):
 
 def assert_back(window, pid, how):
     try:
-        at.wait_for(lambda: mapped(window) and window_state(window) == "Normal", timeout=10,
-                    what="the window back on screen after " + how)
+        # Back in front and active: what the user types goes to it.
+        at.wait_for(lambda: mapped(window) and window_state(window) == "Normal" and active_window() == int(window),
+                    timeout=10, what="the window back on screen and active after " + how)
         # A window manager's late report could still take it back: it must not.
         time.sleep(1.5)
         assert mapped(window) and window_state(window) == "Normal", describe(window, pid)
+        assert active_window() == int(window), describe(window, pid)
         assert embedded_icon(pid) is None, "the icon stays after the window came back"
     except at.NotFound:
         raise AssertionError("after %s: %s" % (how, describe(window, pid)))
@@ -216,7 +226,8 @@ def may_minimise(window):
 
 def mutter_without_tray(work, desktop, program):
     start_window_manager(desktop, ["mutter", "--x11", "--sm-disable"])
-    process, _page, window = start_program(work, desktop, program)
+    start_notification_daemon(desktop.start, work)
+    process, page, window = start_program(work, desktop, program)
     app = at.find_application(os.path.basename(program), timeout=20)
     at.wait_for_window(app, CAPTION, timeout=20)
     assert not may_minimise(window), "the window has no minimise box, and mutter knows it"
@@ -227,15 +238,27 @@ def mutter_without_tray(work, desktop, program):
             at.wait_for(lambda: window_state(window) == "Iconic", timeout=10, what="the window minimised")
         with at.step("the task bar's activation brings it back (%d)" % (trip + 1)):
             subprocess.run(["xdotool", "windowactivate", window], timeout=10)
-            at.wait_for(lambda: window_state(window) == "Normal" and mapped(window), timeout=10,
-                        what="the window back on screen")
+            assert_back(window, process.pid, "the task bar's activation")
             at.wait_for(lambda: not may_minimise(window), timeout=10, what="the minimise box gone again")
-            time.sleep(1)
-            assert window_state(window) == "Normal", "taken back: WM_STATE %s" % window_state(window)
+    with at.step("news while minimised is a notification; a click on it brings the window back"):
+        press_send_to_tray(app)
+        at.wait_for(lambda: window_state(window) == "Iconic", timeout=10, what="the window minimised")
+        # Another window has the focus meanwhile, as when the user works on.
+        desktop.start(["xmessage", "-title", "other window", "-timeout", str(LIFETIME), "working on"])
+        other_window = at.wait_for(lambda: output(["xdotool", "search", "--onlyvisible", "--name",
+                                                   "^other window$"]).split(), timeout=15,
+                                   what="the other window")[0]
+        at.wait_for(lambda: active_window() == int(other_window), timeout=10, what="the other window active")
+        write_page(page, "Closed")
+        at.wait_for(lambda: output(["dunstctl", "count", "displayed"]).strip() == "1", timeout=30,
+                    what="the notification")
+        subprocess.run(["dunstctl", "action", "0"], check=True, timeout=10)
+        assert_back(window, process.pid, "the click on the notification")
     assert process.poll() is None, "the program ended with code %s" % process.poll()
 
 
-CASES = {"openbox": (openbox_with_trayer, ("openbox", "trayer")), "mutter": (mutter_without_tray, ("mutter",))}
+CASES = {"openbox": (openbox_with_trayer, ("openbox", "trayer")),
+         "mutter": (mutter_without_tray, ("mutter", "dunst", "dunstctl", "xmessage"))}
 
 
 def main():

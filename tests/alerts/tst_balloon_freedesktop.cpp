@@ -82,8 +82,9 @@ void BalloonFreedesktopTest::balloonReachesNotificationDaemon()
     const QString &summary = seen.first().summary;
     const QString &body = seen.first().body;
     QCOMPARE(summary, QStringLiteral("Update"));
-    for (const QString &line : FourLines)
-        QVERIFY2(body.contains(line), qPrintable(line + QStringLiteral(" not in: ") + body));
+    // The lines as the daemon received them: ended with LF alone, as
+    // freedesktop services read lines (a CR there is a character of its own).
+    QCOMPARE(body, FourLines.join(QLatin1Char('\n')));
 
     tray.restoreFromTray();
     QVERIFY(!tray.inTray());

@@ -53,20 +53,26 @@ void BalloonNoTrayTest::initTestCase()
 void BalloonNoTrayTest::balloonGoesToTheNotificationService_data()
 {
     QTest::addColumn<QString>("text");
+    // As the service receives it, read as it reads it: lines ended with LF.
+    QTest::addColumn<QString>("received");
     QTest::addColumn<int>("iconValue");
     QTest::addColumn<QString>("iconFile");
     QTest::addColumn<int>("askedMs");
     QTest::addColumn<int>("shownMs");
     const QString fourLines = QStringLiteral("School Name: Lincoln Elementary\r\nSchool Location: Dover\r\n"
                                              "School Status: Delayed 2 Hours\r\nUpdate Time: 5:45 AM");
-    QTest::newRow("four lines, information icon, shortest time") << fourLines << 1 << "dialog-information.png" << 1 << 10000;
-    QTest::newRow("markup characters") << "School Name: St. Mary & Joseph <K-8> > 7" << 1 << "dialog-information.png" << 1 << 10000;
-    QTest::newRow("no icon, longest time") << "School Name: Dover" << 0 << "" << 60000 << 30000;
+    QTest::newRow("four lines, information icon, shortest time")
+        << fourLines << QString(fourLines).replace(QLatin1String("\r\n"), QLatin1String("\n")) << 1
+        << "dialog-information.png" << 1 << 10000;
+    const QString markup = QStringLiteral("School Name: St. Mary & Joseph <K-8> > 7");
+    QTest::newRow("markup characters") << markup << markup << 1 << "dialog-information.png" << 1 << 10000;
+    QTest::newRow("no icon, longest time") << "School Name: Dover" << "School Name: Dover" << 0 << "" << 60000 << 30000;
 }
 
 void BalloonNoTrayTest::balloonGoesToTheNotificationService()
 {
     QFETCH(QString, text);
+    QFETCH(QString, received);
     QFETCH(int, iconValue);
     QFETCH(QString, iconFile);
     QFETCH(int, askedMs);
@@ -91,8 +97,8 @@ void BalloonNoTrayTest::balloonGoesToTheNotificationService()
     const Notification &n = seen.first();
     QCOMPARE(n.appName, QStringLiteral("Frostwick"));
     QCOMPARE(n.summary, QStringLiteral("Update"));
-    QCOMPARE(markupText(n.body), text);
-    QCOMPARE(n.body, text.toHtmlEscaped());
+    QCOMPARE(markupText(n.body), received);
+    QCOMPARE(n.body, received.toHtmlEscaped());
     QCOMPARE(n.iconPath, iconFile.isEmpty() ? QString() : dir.filePath("icons/" + iconFile));
     QCOMPARE(n.timeoutMs, shownMs);
     tray.restoreFromTray();

@@ -61,6 +61,25 @@ bool mainWindow(qint64 pid, bool viewable)
 }
 
 bool mainWindowViewable(qint64 pid) { return mainWindow(pid, true); }
+
+// Minimised where the user finds it: in the window manager's list of the
+// windows it manages (the task bar's and the switcher's source) and iconic.
+// A withdrawn window is in neither.
+bool mainWindowMinimisedInTaskList(qint64 pid)
+{
+    const QString clients = commandOutput(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST"});
+    for (const Window &w : windowsOf(pid)) {
+        if (w.name != Caption)
+            continue;
+        const QString hex = QStringLiteral("0x") + QString::number(w.id.toULongLong(), 16);
+        const bool listed = QRegularExpression(QStringLiteral("[ #,]%1(,|$)").arg(hex), QRegularExpression::MultilineOption)
+                                .match(clients)
+                                .hasMatch();
+        if (listed && commandOutput(QStringLiteral("xprop"), {"-id", w.id, "WM_STATE"}).contains(QLatin1String("Iconic")))
+            return true;
+    }
+    return false;
+}
 bool mainWindowMade(qint64 pid) { return mainWindow(pid, false); }
 
 // The program's icon embedded in the XEmbed tray: a viewable window of its
@@ -173,6 +192,8 @@ private slots:
     void startedBeforeTheTrayEndsHiddenInIt();
     void startedWithTheTrayThereEndsHiddenEveryTime_data();
     void startedWithTheTrayThereEndsHiddenEveryTime();
+    void trayThatGoesAwayLeavesTheWindowMinimised_data();
+    void trayThatGoesAwayLeavesTheWindowMinimised();
     void cleanup();
     void cleanupTestCase();
 
@@ -228,6 +249,9 @@ bool StartupTrayTest::startHost(Host host)
                                                  .isEmpty(); },
                                15000);
     }
+    if (watcher.running())   // only the host had ended
+        return sniHost.start(QStringLiteral("gtk-sni-tray-standalone"), {"--top", "--end"})
+            && QTest::qWaitFor(hostRegistered, 20000);
     return startStatusNotifierTray(watcher, sniHost).isEmpty();
 }
 
@@ -344,6 +368,62 @@ void StartupTrayTest::startedWithTheTrayThereEndsHiddenEveryTime()
         QVERIFY(QTest::qWaitFor([&] { return !iconShown(host, pid); }, 10000));
     }
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n')));
+    stopHost();
+}
+
+// What ends of the notification area while the window is hidden in it.
+enum class Ending { Trayer, Watcher, SniHost };
+
+void StartupTrayTest::trayThatGoesAwayLeavesTheWindowMinimised_data()
+{
+    QTest::addColumn<Host>("host");
+    QTest::addColumn<Ending>("ending");
+    QTest::newRow("XEmbed tray (trayer) ends") << Host::XEmbed << Ending::Trayer;
+    QTest::newRow("StatusNotifier watcher ends") << Host::StatusNotifier << Ending::Watcher;
+    QTest::newRow("StatusNotifier host ends, watcher stays") << Host::StatusNotifier << Ending::SniHost;
+}
+
+void StartupTrayTest::trayThatGoesAwayLeavesTheWindowMinimised()
+{
+    QFETCH(Host, host);
+    QFETCH(Ending, ending);
+    QVERIFY(startHost(host));
+    ProgramStart program;
+    QVERIFY(program.start());
+    const qint64 pid = program.programPid();
+    QVERIFY2(QTest::qWaitFor([&] { return iconShown(host, pid) && mainWindowMade(pid) && !mainWindowViewable(pid); }, 15000),
+             qPrintable(program.errors()));
+    QVERIFY(!mainWindowMinimisedInTaskList(pid));
+
+    for (int round = 1; round <= 2; ++round) {
+        switch (ending) {
+        case Ending::Trayer: trayer.stop(); break;
+        case Ending::Watcher: watcher.stop(); break;
+        case Ending::SniHost: sniHost.stop(); break;
+        }
+        // Within a second or two, as the tray's own news arrives.
+        QVERIFY2(QTest::qWaitFor([&] { return mainWindowMinimisedInTaskList(pid); }, 2500),
+                 qPrintable(QStringLiteral("round %1: the window is %2; %3")
+                                .arg(round)
+                                .arg(mainWindowViewable(pid) ? "on screen" : "withdrawn", program.errors())));
+        // And it stays there: a window manager's report of the mapping is
+        // not taken for the user restoring it.
+        QTest::qWait(2500);
+        QVERIFY(mainWindowMinimisedInTaskList(pid));
+        QCOMPARE(program.run().state(), QProcess::Running);
+
+        // The tray comes back: the icon with it, and the window hides behind it.
+        if (ending == Ending::Watcher)
+            sniHost.stop();   // a host registers with the watcher it started with
+        QVERIFY(startHost(host));
+        QVERIFY2(QTest::qWaitFor([&] { return iconShown(host, pid) && !mainWindowViewable(pid)
+                                              && !mainWindowMinimisedInTaskList(pid); }, 15000),
+                 qPrintable(QStringLiteral("round %1: icon %2, window %3; %4")
+                                .arg(round)
+                                .arg(iconShown(host, pid) ? "shown" : "missing",
+                                     mainWindowViewable(pid) ? "on screen" : "not on screen", program.errors())));
+    }
+    program.stop();
     stopHost();
 }
 

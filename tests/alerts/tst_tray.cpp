@@ -36,6 +36,7 @@ private slots:
     void withoutNotificationAreaWindowIsOnlyMinimised();
     void restoreReportedByTheWindowItselfIsNotRepeated();
     void trayComingUpLaterHidesTheMinimisedWindow();
+    void trayGoingAwayLeavesTheWindowMinimisedUntilItComesBack();
     void stateReportOfTheHiddenWindowKeepsItInTheTray_data();
     void stateReportOfTheHiddenWindowKeepsItInTheTray();
     void qtAreaWithoutTrayMakesNoIcon();
@@ -286,6 +287,40 @@ void TrayTest::trayComingUpLaterHidesTheMinimisedWindow()
     QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray", "showRestored"}));
 }
 
+void TrayTest::trayGoingAwayLeavesTheWindowMinimisedUntilItComesBack()
+{
+    RecordingTrayIcon icon;
+    RecordingWindow window;
+    Tray tray(icon, window);
+
+    // Not in the tray: the window stays as it is.
+    icon.trayGoesAway();
+    QVERIFY(window.steps.isEmpty());
+    icon.available = true;
+
+    tray.sendToTray();
+    QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray"}));
+    window.onScreen = false;
+    icon.trayGoesAway();
+    QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray", "minimize"}));
+    QVERIFY(tray.inTray());
+    icon.trayGoesAway();   // told twice: minimised once
+    QCOMPARE(window.steps.count(QStringLiteral("minimize")), 2);
+
+    icon.trayComesUp();
+    QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray", "minimize", "hideToTray"}));
+    QVERIFY(tray.inTray());
+
+    // Gone again: the window manager mapping the hidden window minimised may
+    // report it restored at once, as it does a window first shown so; that
+    // is not the user, and the window is minimised again.
+    icon.trayGoesAway();
+    window.onScreen = true;
+    tray.windowRestoredByUser();
+    QVERIFY(tray.inTray());
+    QCOMPARE(window.steps, (QStringList{"minimize", "hideToTray", "minimize", "hideToTray", "minimize", "minimize"}));
+}
+
 // The window manager reports the window's state after the program changed
 // it, which reads as a restore: of the hidden window, and of one it was
 // mapping minimised (no tray) and had not shown. The program stays in the tray.
@@ -413,18 +448,27 @@ void TrayTest::balloonBodyForMarkupServers_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("markupBody");
-    QTest::newRow("plain") << "School Name: Lincoln Elementary" << "School Name: Lincoln Elementary";
-    QTest::newRow("ampersand") << "St. Mary & Joseph" << "St. Mary &amp; Joseph";
-    QTest::newRow("angle brackets") << "Grades <K-8> closed" << "Grades &lt;K-8&gt; closed";
-    QTest::newRow("looks like markup") << "<b>Open</b> &amp;" << "&lt;b&gt;Open&lt;/b&gt; &amp;amp;";
+    QTest::addColumn<QString>("plainBody");
+    QTest::newRow("plain") << "School Name: Lincoln Elementary" << "School Name: Lincoln Elementary"
+                           << "School Name: Lincoln Elementary";
+    QTest::newRow("ampersand") << "St. Mary & Joseph" << "St. Mary &amp; Joseph" << "St. Mary & Joseph";
+    QTest::newRow("angle brackets") << "Grades <K-8> closed" << "Grades &lt;K-8&gt; closed" << "Grades <K-8> closed";
+    QTest::newRow("looks like markup") << "<b>Open</b> &amp;" << "&lt;b&gt;Open&lt;/b&gt; &amp;amp;"
+                                       << "<b>Open</b> &amp;";
+    // The detail lines, joined for the Windows balloon; a lone CR or LF stays.
+    QTest::newRow("CR LF line ends") << "School Name: A & B\r\nSchool Location: Dover\r\n"
+                                     << "School Name: A &amp; B\nSchool Location: Dover\n"
+                                     << "School Name: A & B\nSchool Location: Dover\n";
+    QTest::newRow("lone CR and LF") << "a\rb\nc" << "a\rb\nc" << "a\rb\nc";
 }
 
 void TrayTest::balloonBodyForMarkupServers()
 {
     QFETCH(QString, text);
     QFETCH(QString, markupBody);
+    QFETCH(QString, plainBody);
     QCOMPARE(NotificationService::body(text, true), markupBody);
-    QCOMPARE(NotificationService::body(text, false), text);
+    QCOMPARE(NotificationService::body(text, false), plainBody);
 }
 
 QTEST_MAIN(TrayTest)

@@ -175,7 +175,8 @@ void TrayDesktopTest::iconShowsCaptionAndDoubleClickBringsWindowBack()
     QCOMPARE(restores.count(), 1);
     QVERIFY(!window.isMinimized());
     QVERIFY(!tray.inTray());
-    QVERIFY(!area.trayIcon()->isVisible());
+    // Gone once the double-click time is over.
+    QTRY_VERIFY_WITH_TIMEOUT(!area.trayIcon()->isVisible(), 5000);
 }
 
 void TrayDesktopTest::balloonShowsTitleFourLinesAndInformationIcon()
@@ -250,7 +251,7 @@ void TrayDesktopTest::rightDoubleClickBringsWindowBack()
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
     QVERIFY(!window.isMinimized());
     QVERIFY(!tray.inTray());
-    QVERIFY(!area.trayIcon()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!area.trayIcon()->isVisible(), 5000);
     QCOMPARE(restores.count(), 1);
     // The first click's menu never opens.
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);

@@ -18,6 +18,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleHints>
 #include <QMap>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -37,6 +42,8 @@ private slots:
     void initTestCase();
     void hostActivationsBringWindowBack_data();
     void hostActivationsBringWindowBack();
+    void doubleClickLandsOnTheIconNotOnItsNeighbour_data();
+    void doubleClickLandsOnTheIconNotOnItsNeighbour();
     void menuOverDbusmenuRunsTheCommands();
     void clickingTheBalloonBringsWindowBack();
     void balloonTextReachesMarkupServerAsWritten_data();
@@ -133,6 +140,91 @@ void TrayStatusNotifierTest::hostActivationsBringWindowBack()
     QVERIFY(parts->window.isVisible());
     // The icon is gone from the host.
     QTRY_VERIFY_WITH_TIMEOUT(itemOf(QCoreApplication::applicationPid()).isEmpty(), 10000);
+}
+
+namespace {
+
+// Where on the screen the host shows an icon of this colour: the middle of
+// its pixels in the host's bar at the top, read from a picture of the screen.
+QPoint shownAt(const QColor &colour, const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/screen.png");
+    if (!commandSucceeds(QStringLiteral("import"), {"-window", "root", file}, 10000))
+        return {};
+    const QImage screen(file);
+    qint64 sumX = 0, sumY = 0, n = 0;
+    for (int y = 0; y < qMin(screen.height(), 40); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) < 30) {
+                sumX += x;
+                sumY += y;
+                ++n;
+            }
+        }
+    }
+    return n < 20 ? QPoint() : QPoint(int(sumX / n), int(sumY / n));
+}
+
+QIcon plainIcon(const QColor &colour)
+{
+    QPixmap pixmap(22, 22);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+// The host lays its icons out again when one goes, and the next one moves
+// under the pointer: the second click of a double-click that brought the
+// window back must not reach it.
+void TrayStatusNotifierTest::doubleClickLandsOnTheIconNotOnItsNeighbour_data()
+{
+    // Both double-clicks: the host takes about as long as the quicker one to
+    // lay its icons out again.
+    QTest::addColumn<int>("gapMs");
+    QTest::newRow("clicks 120 ms apart") << 120;
+    QTest::newRow("clicks 300 ms apart") << 300;
+}
+
+void TrayStatusNotifierTest::doubleClickLandsOnTheIconNotOnItsNeighbour()
+{
+    QFETCH(int, gapMs);
+    QVERIFY(gapMs < QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    // The program's own drawn icon is light blue inside. The host puts the
+    // icon listed first at the bar's end, and the neighbour listed after it
+    // beside it: that one moves into its place.
+    const QColor red(220, 20, 20), ours(120, 180, 240);
+    QVERIFY2(!sendToTray().isEmpty(), "the item never reached the watcher");
+    QSystemTrayIcon neighbour(plainIcon(red));
+    QSignalSpy neighbourClicks(&neighbour, &QSystemTrayIcon::activated);
+    neighbour.show();
+    QTRY_COMPARE_WITH_TIMEOUT(registeredItems().size(), 2, 10000);
+    QPoint icon, other;
+    QVERIFY(QTest::qWaitFor([&] { return !(icon = shownAt(ours, dir.path())).isNull()
+                                         && !(other = shownAt(red, dir.path())).isNull(); }, 10000));
+    QVERIFY2(other.x() < icon.x(), "the neighbour is not the one that moves into the icon's place");
+    QSignalSpy restores(&parts->area, &TrayIcon::restoreRequested);
+
+    QVERIFY(commandSucceeds(QStringLiteral("xdotool"), {"mousemove", QString::number(icon.x()), QString::number(icon.y())}));
+    QProcess clicks;
+    clicks.start(QStringLiteral("xdotool"), {"click", "--repeat", "2", "--delay", QString::number(gapMs), "1"});
+    QVERIFY(QTest::qWaitFor([&] { return clicks.state() == QProcess::NotRunning; }, 5000));
+
+    QTRY_VERIFY_WITH_TIMEOUT(parts->window.isVisible(), 10000);
+    QVERIFY(!parts->tray.inTray());
+    // The icon leaves once the double-click time is over, and the neighbour
+    // moves towards where it was; no click reached it meanwhile.
+    QTRY_COMPARE_WITH_TIMEOUT(registeredItems().size(), 1, 10000);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    QCOMPARE(neighbourClicks.count(), 0);
+    QCOMPARE(restores.count(), 1);
+    QPoint moved;
+    QVERIFY2(QTest::qWaitFor([&] { return (moved = shownAt(red, dir.path())).x() > other.x() + 8; }, 10000),
+             qPrintable(QStringLiteral("the icon was at %1, %2; its neighbour at %3, %4, then at %5, %6")
+                            .arg(icon.x()).arg(icon.y()).arg(other.x()).arg(other.y()).arg(moved.x()).arg(moved.y())));
+    neighbour.hide();
+    QTRY_VERIFY_WITH_TIMEOUT(registeredItems().isEmpty(), 10000);
 }
 
 void TrayStatusNotifierTest::menuOverDbusmenuRunsTheCommands()

@@ -8,6 +8,7 @@ Needs the private desktop of tests/support/desktop-session; exits 77
 (skipped) without a display, a session bus or pyatspi."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -78,6 +79,16 @@ def stored_settings(work):
 
 def x_property(window, name):
     return subprocess.run(["xprop", "-id", str(window), name], capture_output=True, text=True, timeout=10).stdout
+
+
+def fixed_size(window):
+    """Whether the window tells the window manager it has one size only
+    (WM_NORMAL_HINTS: its minimum size is its maximum), which is what keeps it
+    from being resized or maximised."""
+    hints = x_property(window, "WM_NORMAL_HINTS")
+    least = re.search(r"program specified minimum size: (\d+ by \d+)", hints)
+    most = re.search(r"program specified maximum size: (\d+ by \d+)", hints)
+    return bool(least and most and least.group(1) == most.group(1))
 
 
 def run(app, work):
@@ -162,6 +173,11 @@ def run(app, work):
             assert option is not None and at.has_state(option, pyatspi.STATE_CHECKED), caption
         for frame in ["Alert Options", "Program Options", "Song Options"]:
             assert at.find(options, name=frame) is not None, frame
+        # One size, as the main window has.
+        for caption in [CAPTION, "Frostwick Program Options"]:
+            windows = at.x_windows(caption)
+            assert windows and all(fixed_size(w) for w in windows), \
+                (caption, [x_property(w, "WM_NORMAL_HINTS") for w in windows])
 
         # A box stores its value the moment it changes.
         song = at.find(options, "check box", "Play a song when the status of a school has been changed")

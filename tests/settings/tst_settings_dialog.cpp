@@ -197,8 +197,11 @@ void SettingsDialogTest::windowLook()
     f.open();
     const qreal dpi = f.dialog.logicalDpiX();
     QCOMPARE(f.dialog.size(), twipsSize(6585, 3105, dpi));
+    // That one size only: a larger window would be empty space around the controls.
+    QCOMPARE(f.dialog.minimumSize(), f.dialog.size());
+    QCOMPARE(f.dialog.maximumSize(), f.dialog.size());
     QVERIFY(f.dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(f.dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(!(f.dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(!f.dialog.isModal());
 
     // The gap between the frames is the window's own black.

@@ -45,6 +45,12 @@ public:
         available = true;
         emit appeared();
     }
+    // The notification area the icon was in goes away.
+    void trayGoesAway()
+    {
+        available = false;
+        emit disappeared();
+    }
     QList<Kind> kinds() const
     {
         QList<Kind> out;

@@ -28,6 +28,24 @@ bool isPresent(Host host);
 
 } // namespace DesktopTray
 
+// Tells when a notification area may have come or gone: the desktop's own
+// news of it (the tray selection changing hands, the StatusNotifier watcher
+// or a host coming or going on the bus), so nothing is asked while nothing
+// changes. What is there now is asked of DesktopTray again.
+class TrayWatch : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Only while the icon is wanted does the answer matter.
+    virtual void setWanted(bool wanted) { Q_UNUSED(wanted); }
+
+signals:
+    void changed();
+};
+
+std::unique_ptr<TrayWatch> makeTrayWatch();
+
 // The desktop's notification service, for balloons where no tray shows them.
 class NotificationService : public QObject {
     Q_OBJECT
@@ -41,8 +59,15 @@ public:
     virtual bool readsMarkup() = 0;
 
     // The body a service must be given for the user to read `text` exactly:
-    // '&', '<' and '>' escaped where it reads markup.
-    static QString body(const QString &text, bool markup) { return markup ? text.toHtmlEscaped() : text; }
+    // lines ended with LF alone (a CR, as the Windows balloon needs it, is a
+    // character of its own there, shown as a space or a box), and '&', '<'
+    // and '>' escaped where it reads markup.
+    static QString body(const QString &text, bool markup)
+    {
+        QString lines = text;
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        return markup ? lines.toHtmlEscaped() : lines;
+    }
 
 signals:
     // The user clicked a notification this service showed.

@@ -47,7 +47,8 @@ TrayClicks::Host clicksHost(DesktopTray::Host host)
 } // namespace
 
 QtTrayIcon::QtTrayIcon(const QIcon &icon, QObject *parent)
-    : TrayIcon(parent), programIcon(icon.isNull() ? drawnIcon() : icon), notifications(makeNotificationService())
+    : TrayIcon(parent), programIcon(icon.isNull() ? drawnIcon() : icon), trayWatch(makeTrayWatch()),
+      notifications(makeNotificationService())
 {
     sinceStart.start();
     contextMenu.setObjectName(QStringLiteral("trayMenu"));
@@ -57,16 +58,15 @@ QtTrayIcon::QtTrayIcon(const QIcon &icon, QObject *parent)
 
     menuDelay.setSingleShot(true);
     connect(&menuDelay, &QTimer::timeout, this, [this] { contextMenu.popup(menuAt); });
-
-    trayWatch.setInterval(TrayWatchMs);
-    connect(&trayWatch, &QTimer::timeout, this, [this] {
-        if (!wanted || !makeIcon())
-            return;
-        trayWatch.stop();
-        tray->setToolTip(tip);
-        tray->show();
-        emit appeared();
+    lingering.setSingleShot(true);
+    connect(&lingering, &QTimer::timeout, this, [this] {
+        if (!wanted && tray)
+            tray->hide();
     });
+
+    // Queued: one change can come as several pieces of news (a tray's
+    // selection and its client both going), and is looked at once they are in.
+    connect(trayWatch.get(), &TrayWatch::changed, this, &QtTrayIcon::trayChanged, Qt::QueuedConnection);
     if (notifications)
         connect(notifications.get(), &NotificationService::clicked, this, &TrayIcon::restoreRequested);
 }
@@ -124,14 +124,39 @@ bool QtTrayIcon::isAvailable() const
 bool QtTrayIcon::show(const QString &tooltip)
 {
     wanted = true;
+    lingering.stop();
+    trayWatch->setWanted(true);
     tip = tooltip;
-    if (!makeIcon()) {
-        trayWatch.start();
-        return false;
-    }
+    if (!makeIcon())
+        return present = false;
     tray->setToolTip(tip);
     tray->show();
-    return isAvailable();
+    return present = isAvailable();
+}
+
+void QtTrayIcon::trayChanged()
+{
+    if (!wanted)
+        return;
+    const bool hadIcon = tray != nullptr;
+    if (!makeIcon())
+        return;
+    const bool now = hadIcon ? DesktopTray::isPresent(iconHost) : true;
+    if (now == present)
+        return;
+    present = now;
+    if (!present) {
+        emit disappeared();
+        return;
+    }
+    // Qt docks an icon it had shown into an XEmbed tray that comes back by
+    // itself, but does not list it with a StatusNotifier watcher that started
+    // anew: shown again, it registers with the one there now.
+    if (hadIcon && iconHost == DesktopTray::Host::StatusNotifier)
+        tray->hide();
+    tray->setToolTip(tip);
+    tray->show();
+    emit appeared();
 }
 
 bool QtTrayIcon::showBalloon(const QString &title, const QString &text, BalloonIcon icon, int timeoutMs)
@@ -154,11 +179,15 @@ bool QtTrayIcon::showBalloon(const QString &title, const QString &text, BalloonI
 bool QtTrayIcon::hide()
 {
     wanted = false;
-    trayWatch.stop();
+    trayWatch->setWanted(false);
     menuDelay.stop();
     contextMenu.hide();
     const bool wasShown = tray && tray->isVisible();
-    if (tray)
+    const int doubleClickMs = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const qint64 sinceClickMs = lastClickAtMs < 0 ? doubleClickMs : sinceStart.elapsed() - lastClickAtMs;
+    if (wasShown && sinceClickMs < doubleClickMs)
+        lingering.start(int(doubleClickMs - sinceClickMs));
+    else if (tray)
         tray->hide();
     return wasShown;
 }
@@ -177,7 +206,9 @@ void QtTrayIcon::activated(QSystemTrayIcon::ActivationReason reason)
 
 void QtTrayIcon::clicked(TrayClicks::Click click)
 {
-    if (!clicks)
+    lastClickAtMs = sinceStart.elapsed();
+    // A click on an icon that only stays for the rest of a double-click.
+    if (!clicks || !wanted)
         return;
     switch (clicks->clicked(click, sinceStart.elapsed())) {
     case TrayClicks::Outcome::Restore:

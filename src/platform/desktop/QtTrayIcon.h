@@ -26,10 +26,6 @@ public:
     // whatever time is asked for.
     static constexpr int MinimumBalloonMs = 10000;
     static constexpr int MaximumBalloonMs = 30000;
-    // How often the desktop is asked for a notification area while the icon
-    // waits for one.
-    static constexpr int TrayWatchMs = 500;
-
     // `icon` is the program's icon; a null icon is replaced by a plain drawn
     // one, as a tray cannot show an icon without an image.
     explicit QtTrayIcon(const QIcon &icon, QObject *parent = nullptr);
@@ -56,20 +52,29 @@ protected:
 
 private:
     bool makeIcon();
-    void watchForTray();
+    // The desktop said its notification area may have changed: the icon
+    // comes up in one that came, and one that went is reported.
+    void trayChanged();
     void activated(QSystemTrayIcon::ActivationReason reason);
     void clicked(TrayClicks::Click click);
 
     QIcon programIcon;
     QString tip;
     bool wanted = false;
+    // Whether the notification area the icon went to was there when last asked.
+    bool present = false;
     DesktopTray::Host iconHost = DesktopTray::Host::None;
     std::optional<TrayClicks> clicks;
     QElapsedTimer sinceStart;
     QMenu contextMenu;
     QTimer menuDelay;
     QPoint menuAt;
-    QTimer trayWatch;
+    // The icon stays in place, doing nothing, until the double-click time
+    // has passed since the click that took it away: the rest of a
+    // double-click must not land on what the tray moves under the pointer.
+    QTimer lingering;
+    qint64 lastClickAtMs = -1;
+    std::unique_ptr<TrayWatch> trayWatch;
     std::unique_ptr<NotificationService> notifications;
     // Last, so it goes first: it refers to the menu.
     std::unique_ptr<QSystemTrayIcon> tray;

@@ -1,6 +1,8 @@
 #include "DesktopTray.h"
 
 #include "FreedesktopNotifications.h"
+#include "FreedesktopTrayWatch.h"
+#include "XTraySelection.h"
 
 #include <QByteArray>
 #include <QDBusConnection>
@@ -35,23 +37,13 @@ bool statusNotifierHostRegistered()
         && qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
 }
 
-// The screen number of the display name (":1.0" is screen 0 of display 1).
-int displayScreen()
-{
-    const QByteArray display = qgetenv("DISPLAY");
-    const qsizetype colon = display.lastIndexOf(':');
-    const qsizetype dot = display.indexOf('.', colon < 0 ? 0 : colon);
-    return dot < 0 ? 0 : display.mid(dot + 1).toInt();
-}
-
 // An XEmbed tray is there while a client owns the screen's tray selection.
 bool embeddingTrayOwned()
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = XTraySelection::connection();
     if (!connection)
         return false;
-    const QByteArray selection = "_NET_SYSTEM_TRAY_S" + QByteArray::number(displayScreen());
+    const QByteArray selection = XTraySelection::name();
     xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, uint16_t(selection.size()), selection.constData()), nullptr);
     if (!atom)
@@ -69,7 +61,24 @@ bool embeddingTrayOwned()
     return owned;
 }
 
+// The screen number of the display name (":1.0" is screen 0 of display 1).
+int displayScreen()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const qsizetype colon = display.lastIndexOf(':');
+    const qsizetype dot = display.indexOf('.', colon < 0 ? 0 : colon);
+    return dot < 0 ? 0 : display.mid(dot + 1).toInt();
+}
+
 } // namespace
+
+xcb_connection_t *XTraySelection::connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+QByteArray XTraySelection::name() { return "_NET_SYSTEM_TRAY_S" + QByteArray::number(displayScreen()); }
 
 DesktopTray::Host DesktopTray::current()
 {
@@ -86,6 +95,11 @@ bool DesktopTray::isPresent(Host host)
     case Host::None: break;
     }
     return false;
+}
+
+std::unique_ptr<TrayWatch> makeTrayWatch()
+{
+    return std::make_unique<FreedesktopTrayWatch>();
 }
 
 std::unique_ptr<NotificationService> makeNotificationService()
