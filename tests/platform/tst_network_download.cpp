@@ -308,8 +308,8 @@ void DownloadTest::downloadsOfOneSourceShareOneConnection()
     QCOMPARE(own.connectionsAccepted(), 1);
     // Each request names the program and the encodings it decodes itself.
     for (const QByteArray &head : own.requestHeads()) {
-        QVERIFY2(head.contains("\r\nUser-Agent: Frostwick/" FROSTWICK_VERSION "\r\n"), head.constData());
-        QVERIFY2(head.contains("\r\nAccept-Encoding: gzip, deflate\r\n"), head.constData());
+        QVERIFY2(headerValue(head, "User-Agent") == "Frostwick/" FROSTWICK_VERSION, head.constData());
+        QVERIFY2(headerValue(head, "Accept-Encoding") == "gzip, deflate", head.constData());
     }
 }
 
@@ -334,13 +334,13 @@ void DownloadTest::proxyRefusalsFailAndAreToldOnce_data()
     QTest::addColumn<QString>("proxy");   // {asking}: the port of a proxy asking for credentials; {down}: of none
     QTest::addColumn<QString>("told");    // the proxy as the warning names it
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<QByteArray>("credentials");   // what the proxy must have been offered, if anything
+    QTest::addColumn<QByteArray>("credentials");   // the Proxy-Authorization the proxy must have been offered, if any
 
     QTest::newRow("407, no credentials") << QStringLiteral("http://127.0.0.1:{asking}")
         << QStringLiteral("127.0.0.1:{asking}") << QStringLiteral("credentials") << QByteArray();
     QTest::newRow("407 to the credentials given") << QStringLiteral("http://reader:s3cret@127.0.0.1:{asking}")
         << QStringLiteral("127.0.0.1:{asking}") << QStringLiteral("credentials")
-        << QByteArray("Proxy-Authorization: Basic " + QByteArray("reader:s3cret").toBase64());
+        << QByteArray("Basic " + QByteArray("reader:s3cret").toBase64());
     QTest::newRow("proxy down") << QStringLiteral("http://127.0.0.1:{down}")
         << QStringLiteral("127.0.0.1:{down}") << QStringLiteral("refused the connection") << QByteArray();
     // A name longer than any name server may hold (over 253 characters), so
@@ -387,7 +387,7 @@ void DownloadTest::proxyRefusalsFailAndAreToldOnce()
     }
     if (!credentials.isEmpty()) {
         const QList<QByteArray> heads = asking.requestHeads();
-        QVERIFY(std::any_of(heads.begin(), heads.end(), [&](const QByteArray &h) { return h.contains(credentials); }));
+        QVERIFY(std::any_of(heads.begin(), heads.end(), [&](const QByteArray &h) { return headerValue(h, "Proxy-Authorization") == credentials; }));
     }
 }
 
