@@ -30,7 +30,13 @@ public:
     // bring it back from the task bar; a notification area that comes up
     // later takes the icon, and the window is hidden then. Calling it again
     // while in the tray refreshes the one icon; it never adds a second one.
+    // Sent from the window (its menu, its close box), the window was on
+    // screen for the user whatever state the window system last told: Mutter
+    // can tell a window it has just mapped minimised for a moment.
     void sendToTray();
+    // The same at start-up, before the window was ever shown: it is first
+    // shown minimised.
+    void startInTray();
     // Shows the window in its normal state and removes the icon.
     void restoreFromTray();
     void showBalloon(const QString &text, const QString &title, qint32 iconValue) override;
@@ -56,6 +62,7 @@ private:
     TrayIcon &icon;
     TrayWindow &window;
     void trayAppeared();
+    void send(bool shownBefore);
 
     QMetaObject::Connection restoreConnection;
     QMetaObject::Connection appearedConnection;
