@@ -16,13 +16,17 @@ Tray::~Tray()
     QObject::disconnect(disappearedConnection);
 }
 
-void Tray::sendToTray()
+void Tray::sendToTray() { send(true); }
+
+void Tray::startInTray() { send(false); }
+
+void Tray::send(bool shownBefore)
 {
     inTrayNow = true;
     fields.setTip(window.caption());
     icon.show(fields.tipShown());
 
-    firstShownMinimised = !window.isOnScreen();
+    firstShownMinimised = !shownBefore;
     sinceSent.start();
     window.minimize();
     if (icon.isAvailable()) {

@@ -32,7 +32,13 @@ public:
     // area that goes away while the window is hidden in it leaves the window
     // minimised in the same way, until one comes back. Calling it again
     // while in the tray refreshes the one icon; it never adds a second one.
+    // Sent from the window (its menu, its close box), the window was on
+    // screen for the user whatever state the window system last told: Mutter
+    // can tell a window it has just mapped minimised for a moment.
     void sendToTray();
+    // The same at start-up, before the window was ever shown: it is first
+    // shown minimised.
+    void startInTray();
     // Shows the window in its normal state and removes the icon.
     void restoreFromTray();
     void showBalloon(const QString &text, const QString &title, qint32 iconValue) override;
@@ -59,6 +65,7 @@ private:
     TrayWindow &window;
     void trayAppeared();
     void trayDisappeared();
+    void send(bool shownBefore);
 
     QMetaObject::Connection restoreConnection;
     QMetaObject::Connection appearedConnection;

@@ -89,7 +89,7 @@ bool Program::start()
 
     mainWindow->setWindowTitle(MainWindow::captionText());
     if (startup.isChecked())
-        trayIcon.sendToTray();
+        trayIcon.startInTray();
     tables.reset();
     if (!schools.loadSchoolList()) {
         boxes.tell(Messages::Kind::Error, WatchList::loadErrorTitle(), WatchList::loadErrorText());

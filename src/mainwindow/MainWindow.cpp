@@ -9,6 +9,7 @@
 #include "OptionsDialog.h"
 #include "StartupOption.h"
 #include "CheckBoxState.h"
+#include "CheckStateChanges.h"
 #include "Dpi.h"
 #include "ProgramIcon.h"
 #include "Twips.h"
@@ -166,7 +167,7 @@ void MainWindow::bindStartupBox(StartupOption &startup)
     // Any change of the box but show()'s quiet ones: a click, the space bar,
     // or a screen reader's toggle action, which changes the box without a
     // click.
-    connect(startupBox, &QCheckBox::stateChanged, this, [&startup, show] {
+    connectCheckStateChanges(startupBox, this, [&startup, show] {
         startup.click();
         show(startup.state());
     });

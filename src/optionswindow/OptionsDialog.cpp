@@ -3,6 +3,7 @@
 #include "ProgramIcon.h"
 #include "Twips.h"
 #include "CheckBoxState.h"
+#include "CheckStateChanges.h"
 #include "Dpi.h"
 #include "FitText.h"
 #include "OptionsModel.h"
@@ -299,9 +300,9 @@ void OptionsDialog::connectToDraft()
     connect(songLengthEdit, &QLineEdit::textChanged, &draft, &OptionsModel::setSongLengthText);
     // A click, the space bar, or a screen reader's toggle action (which
     // changes a box without a click); showFields() changes them quietly.
-    connect(playSongBox, &QCheckBox::stateChanged, this,
+    connectCheckStateChanges(playSongBox, this,
             [this] { draft.setPlaySongState(fromQtCheckState(playSongBox->checkState())); });
-    connect(showPopupBox, &QCheckBox::stateChanged, this,
+    connectCheckStateChanges(showPopupBox, this,
             [this] { draft.setShowPopupState(fromQtCheckState(showPopupBox->checkState())); });
     connect(acceptButton, &QPushButton::clicked, &draft, &OptionsModel::accept);
 }

@@ -39,6 +39,8 @@ private slots:
     void trayGoingAwayLeavesTheWindowMinimisedUntilItComesBack();
     void stateReportOfTheHiddenWindowKeepsItInTheTray_data();
     void stateReportOfTheHiddenWindowKeepsItInTheTray();
+    void quickRestoreIsTheUsersUnlessFirstShownMinimised_data();
+    void quickRestoreIsTheUsersUnlessFirstShownMinimised();
     void qtAreaWithoutTrayMakesNoIcon();
     void menuHoldsRestoreThenTheGivenCommands();
     void clicksPerHost_data();
@@ -339,13 +341,45 @@ void TrayTest::stateReportOfTheHiddenWindowKeepsItInTheTray()
     RecordingWindow window;
     window.onScreen = false;
     Tray tray(icon, window);
-    tray.sendToTray();
+    tray.startInTray();
 
     tray.windowRestoredByUser();
 
     QVERIFY(tray.inTray());
     QCOMPARE(window.steps, (trayAvailable ? QStringList{"minimize", "hideToTray"} : QStringList{"minimize", "minimize"}));
     QCOMPARE(icon.kinds(), QList<RecordingTrayIcon::Kind>{RecordingTrayIcon::Show});
+}
+
+// No notification area, and the window system still tells the window
+// minimised when it is sent to the tray (Mutter does, for a moment after it
+// mapped it). Sent from the window, the user had it on screen, so its
+// restore from the task bar at once is the user's; at start-up it is the
+// window manager settling, and the window is minimised again.
+void TrayTest::quickRestoreIsTheUsersUnlessFirstShownMinimised_data()
+{
+    QTest::addColumn<bool>("fromTheWindow");
+    QTest::newRow("sent from the window") << true;
+    QTest::newRow("started in the tray") << false;
+}
+
+void TrayTest::quickRestoreIsTheUsersUnlessFirstShownMinimised()
+{
+    QFETCH(bool, fromTheWindow);
+    RecordingTrayIcon icon;
+    icon.available = false;
+    RecordingWindow window;
+    window.onScreen = false;
+    Tray tray(icon, window);
+    if (fromTheWindow)
+        tray.sendToTray();
+    else
+        tray.startInTray();
+
+    window.onScreen = true;
+    tray.windowRestoredByUser();
+
+    QCOMPARE(tray.inTray(), !fromTheWindow);
+    QCOMPARE(window.steps, (QStringList{"minimize", fromTheWindow ? "showRestored" : "minimize"}));
 }
 
 // Offscreen there is no notification area: no icon is made (Qt would settle

@@ -161,9 +161,13 @@ void checkIconSharp(const QWidget &window)
                             .arg(window.windowTitle())
                             .arg(largest.width())
                             .arg(wanted.width())));
-    const QPixmap drawn = icon.pixmap(QSize(32, 32), scale);
-    QCOMPARE(drawn.deviceIndependentSize().toSize(), QSize(32, 32));
-    QCOMPARE(drawn.size(), wanted);
+    // In the order a desktop asks (menu, title bar, tray): an earlier, smaller
+    // request must not change what a later one gets.
+    for (const int points : {16, 24, 32}) {
+        const QPixmap drawn = icon.pixmap(QSize(points, points), scale);
+        QCOMPARE(drawn.deviceIndependentSize().toSize(), QSize(points, points));
+        QCOMPARE(drawn.size(), QSize(points, points) * scale);
+    }
 }
 
 QAction *menuAction(QMenuBar *bar, const QString &text)

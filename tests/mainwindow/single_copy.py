@@ -9,7 +9,7 @@ nothing that blocks the next start. Run by CTest:
 Needs the private desktop of tests/support/desktop-session (exits 77 without
 it, or fails under CI=true), and trayer for the notification area."""
 
-import glob
+import hashlib
 import os
 import re
 import shutil
@@ -35,6 +35,13 @@ PROGRAM_LIFETIME = 90
 program = sys.argv[1]
 runtime = os.environ.get("XDG_RUNTIME_DIR", "")
 
+
+
+def lock_of(folder):
+    """The lock a copy on `folder`'s list holds in the runtime folder, which
+    other tests' copies share: named for the folder's real path."""
+    key = hashlib.sha256(os.path.realpath(folder).encode()).hexdigest()[:32]
+    return os.path.join(runtime, "frostwick-%s.lock" % key)
 
 
 def visible_windows():
@@ -119,8 +126,8 @@ def run(work, copies):
         second_start_hands_over(copies, list_a, "minimised")
         at.wait_for(lambda: window_state(window) == "normal", what="the window to come back from minimised")
         assert first.poll() is None, "the first copy ended"
-        locks = glob.glob(os.path.join(runtime, "frostwick-*.lock"))
-        assert len(locks) == 1, "one lock in the runtime folder, not %s" % locks
+        locks = [lock for lock in (lock_of(list_a), lock_of(list_b)) if os.path.exists(lock)]
+        assert locks == [lock_of(list_a)], "one lock, the first copy's, not %s" % locks
         assert os.listdir(list_a) == ["Schools.txt"], "nothing beside the list: %s" % os.listdir(list_a)
 
     with at.step("a copy on another folder's list runs beside it"):
@@ -154,7 +161,7 @@ def run(work, copies):
         first.send_signal(signal.SIGKILL)
         first.wait(timeout=10)
         wait_for_windows(0, "the killed copy's window to go")
-        assert glob.glob(os.path.join(runtime, "frostwick-*.lock")), "the killed copy's lock is left behind"
+        assert os.path.exists(lock_of(list_a)), "the killed copy's lock is left behind"
         again = copies.start(list_a)
         wait_for_windows(1, "the window of the copy started after the kill")
         time.sleep(1)

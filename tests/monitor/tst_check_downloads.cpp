@@ -114,11 +114,12 @@ QStringList news(const PageEntry &e)
             "School Status: " + e.status, "Update Time: " + e.time};
 }
 
-int headsWith(const LoopbackHttpServer &server, const QByteArray &header)
+// The requests that carried the header `name` with `value`.
+int headsWith(const LoopbackHttpServer &server, const QByteArray &name, const QByteArray &value)
 {
     int n = 0;
     for (const QByteArray &head : server.requestHeads())
-        n += head.contains("\r\n" + header) ? 1 : 0;
+        n += headerValue(head, name) == value ? 1 : 0;
     return n;
 }
 
@@ -294,7 +295,7 @@ void TestCheckDownloads::notTheClosingsPage()
     QVERIFY(rig.fetcher.downloads().lastTrouble == CheckDownloads::Trouble::NotThePage);
     QVERIFY(rig.tables.findKnown(Lincoln.name).has_value() && rig.tables.findKnown(Riverton.name).has_value());
     QCOMPARE(names.count(), 1);
-    QCOMPARE(headsWith(server, "If-None-Match: \"portal\""), 0);
+    QCOMPARE(headsWith(server, "If-None-Match", "\"portal\""), 0);
     QCOMPARE(server.notModifiedAnswers(), notModified);
 
     server.setResponse(Path, good);
@@ -481,17 +482,19 @@ void TestCheckDownloads::validators_data()
 {
     QTest::addColumn<LoopbackResponse>("unchanged");
     QTest::addColumn<QByteArray>("askedWith");       // the request header carrying the validator
+    QTest::addColumn<QByteArray>("validator");
     QTest::addColumn<bool>("answers304");
 
     const QByteArray page = pageOf({Lincoln, Riverton});
-    QTest::newRow("ETag") << LoopbackResponse::page(page).withValidators("\"v1\"") << QByteArray("If-None-Match: \"v1\"")
-                          << true;
+    QTest::newRow("ETag") << LoopbackResponse::page(page).withValidators("\"v1\"") << QByteArray("If-None-Match")
+                          << QByteArray("\"v1\"") << true;
     QTest::newRow("Last-Modified")
         << LoopbackResponse::page(page).withValidators({}, "Wed, 23 Dec 2026 06:05:00 GMT")
-        << QByteArray("If-Modified-Since: Wed, 23 Dec 2026 06:05:00 GMT") << true;
+        << QByteArray("If-Modified-Since") << QByteArray("Wed, 23 Dec 2026 06:05:00 GMT") << true;
     LoopbackResponse ignoring = LoopbackResponse::page(page);
     ignoring.headers.emplaceBack("ETag", "\"v1\"");
-    QTest::newRow("server ignores validators") << ignoring << QByteArray("If-None-Match: \"v1\"") << false;
+    QTest::newRow("server ignores validators") << ignoring << QByteArray("If-None-Match") << QByteArray("\"v1\"")
+                                               << false;
 }
 
 // After a 200 with a validator every later download asks with it; a 304 is
@@ -501,6 +504,7 @@ void TestCheckDownloads::validators()
 {
     QFETCH(LoopbackResponse, unchanged);
     QFETCH(QByteArray, askedWith);
+    QFETCH(QByteArray, validator);
     QFETCH(bool, answers304);
     LoopbackHttpServer server(std::chrono::seconds(60));
     QVERIFY(server.isListening());
@@ -512,7 +516,7 @@ void TestCheckDownloads::validators()
     QCOMPARE(rig.checkOnce(), QStringList({Checking, noNews(Lincoln.name), noNews(Riverton.name)}));
     QCOMPARE(names.count(), 1);   // the unchanged page's names are the ones told
     QCOMPARE(server.requestsReceived(), 4);
-    QCOMPARE(headsWith(server, askedWith), 3);   // all but the very first
+    QCOMPARE(headsWith(server, askedWith, validator), 3);   // all but the very first
     QCOMPARE(server.notModifiedAnswers(), answers304 ? 3 : 0);
     QCOMPARE(rig.fetcher.pageReadings(), 1);
 
@@ -541,7 +545,7 @@ void TestCheckDownloads::validators()
     unprepared.fetchSchool(Lincoln.name);
     QVERIFY(unprepared.downloadFailed(Lincoln.name));
     QCOMPARE(network.lastFailure(), DownloadFailure::HttpStatus);
-    QVERIFY(!server.requestHeads().constLast().contains("If-"));
+    QVERIFY(!hasHeaderStartingWith(server.requestHeads().constLast(), "If-"));
 }
 
 // While a download runs on its worker thread, the user-interface thread keeps

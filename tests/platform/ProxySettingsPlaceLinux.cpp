@@ -36,8 +36,10 @@ public:
 };
 
 // GNOME's proxy settings (org.gnome.system.proxy), written with the gsettings
-// tool into a private settings file, in a session libproxy takes for a GNOME
-// session. libproxy reads them through its GNOME configuration module.
+// tool into a private settings file, in a session that names itself GNOME as
+// a real GNOME session does. libproxy reads them through its GNOME
+// configuration module (0.4: a plugin of its own; 0.5: built into its
+// backend library).
 class GnomeSettingsPlace final : public ProxySettingsPlace {
 public:
     QString unavailableReason() const override
@@ -49,7 +51,8 @@ public:
         if (!schemas.waitForFinished(10000) || !schemas.readAllStandardOutput().contains("org.gnome.system.proxy\n"))
             return QStringLiteral("GNOME's proxy settings schema is not installed (Debian package gsettings-desktop-schemas)");
         if (!hasLibproxyGnomeModule())
-            return QStringLiteral("libproxy's GNOME module is not installed (Debian package libproxy1-plugin-gsettings)");
+            return QStringLiteral("libproxy's GNOME module is not installed (Debian 12: package "
+                                  "libproxy1-plugin-gsettings; Debian 13: libproxy1v5)");
         return {};
     }
 
@@ -59,8 +62,10 @@ public:
     {
         if (!configHome.isValid())
             return QStringLiteral("no temporary folder for the settings");
-        // What libproxy looks at to take the session for GNOME's, and the
-        // settings file gsettings and libproxy then share.
+        // Both names a GNOME session gives itself: libproxy 0.4 goes by
+        // DESKTOP_SESSION, 0.5 by XDG_CURRENT_DESKTOP. Then the settings
+        // file gsettings and libproxy share.
+        qputenv("XDG_CURRENT_DESKTOP", "GNOME");
         qputenv("DESKTOP_SESSION", "gnome");
         qputenv("GSETTINGS_BACKEND", "keyfile");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
@@ -102,15 +107,20 @@ private:
 
     static bool hasLibproxyGnomeModule()
     {
-        // <libdir>/libproxy/<version>/modules/config_gnome3.so, with the
-        // library folder named for the architecture on Debian.
+        // libproxy 0.4: <libdir>/libproxy/<version>/modules/config_gnome3.so;
+        // 0.5: <libdir>/libproxy/libpxbackend-1.0.so, which reads GNOME's
+        // settings itself. The library folder is named for the
+        // architecture on Debian.
         QStringList libproxyFolders = {QStringLiteral("/usr/lib/libproxy")};
         for (const QString &arch : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             libproxyFolders << QStringLiteral("/usr/lib/%1/libproxy").arg(arch);
-        for (const QString &folder : libproxyFolders)
+        for (const QString &folder : libproxyFolders) {
+            if (QFile::exists(folder + QStringLiteral("/libpxbackend-1.0.so")))
+                return true;
             for (const QString &version : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
                 if (QFile::exists(QStringLiteral("%1/%2/modules/config_gnome3.so").arg(folder, version)))
                     return true;
+        }
         return false;
     }
 

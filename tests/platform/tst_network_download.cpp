@@ -349,10 +349,9 @@ void DownloadTest::downloadsOfOneSourceShareOneConnection()
     QCOMPARE(own.requestsReceived(), 5);
     QCOMPARE(own.connectionsAccepted(), 1);
     // Each request names the program and the encodings it decodes itself.
-    for (const QByteArray &h : own.requestHeads()) {
-        const QByteArray head = h + "\r\n";   // each header line ends, the last one too
-        QVERIFY2(head.contains("\r\nUser-Agent: Frostwick/" FROSTWICK_VERSION "\r\n"), head.constData());
-        QVERIFY2(head.contains("\r\nAccept-Encoding: gzip, deflate\r\n"), head.constData());
+    for (const QByteArray &head : own.requestHeads()) {
+        QVERIFY2(headerValue(head, "User-Agent") == "Frostwick/" FROSTWICK_VERSION, head.constData());
+        QVERIFY2(headerValue(head, "Accept-Encoding") == "gzip, deflate", head.constData());
     }
 }
 
@@ -379,11 +378,11 @@ void DownloadTest::proxyRefusalsFailAndAreToldOnce_data()
     QTest::addColumn<QByteArray>("offers");   // its Proxy-Authenticate, if any
     QTest::addColumn<QString>("told");    // the proxy as the warning names it
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<QByteArray>("credentials");   // what the proxy must have been offered, if anything
+    QTest::addColumn<QByteArray>("credentials");   // the Proxy-Authorization the proxy must have been offered, if any
 
     const QString asking = QStringLiteral("127.0.0.1:{asking}");
     const QString askingWithCredentials = QStringLiteral("http://reader:s3cret@127.0.0.1:{asking}");
-    const QByteArray basicGiven = "Proxy-Authorization: Basic " + QByteArray("reader:s3cret").toBase64();
+    const QByteArray basicGiven = "Basic " + QByteArray("reader:s3cret").toBase64();
     const QByteArray basic = "Basic realm=\"school\"";
     QTest::newRow("407, no credentials") << QStringLiteral("http://127.0.0.1:{asking}") << 407 << basic
         << asking << QStringLiteral("asks for credentials \\(Basic\\) that were not given \\(407\\)") << QByteArray();
@@ -446,7 +445,7 @@ void DownloadTest::proxyRefusalsFailAndAreToldOnce()
     }
     if (!credentials.isEmpty()) {
         const QList<QByteArray> heads = asking.requestHeads();
-        QVERIFY(std::any_of(heads.begin(), heads.end(), [&](const QByteArray &h) { return h.contains(credentials); }));
+        QVERIFY(std::any_of(heads.begin(), heads.end(), [&](const QByteArray &h) { return headerValue(h, "Proxy-Authorization") == credentials; }));
     }
 }
 

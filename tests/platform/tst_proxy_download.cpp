@@ -147,7 +147,8 @@ void ProxyDownloadTest::proxyCredentialsFromItsAddress()
     const PageBody body = source.download(pageAddress(kPageHost));
     QVERIFY2(body.ok, qPrintable(QStringLiteral("failure %1").arg(int(source.lastFailure()))));
     QCOMPARE(body.bytes, kPage);
-    QVERIFY(proxy->relayedHeads().constLast().contains("Proxy-Authorization: Basic " + (kUser + ':' + kPassword).toBase64()));
+    QCOMPARE(headerValue(proxy->relayedHeads().constLast(), "Proxy-Authorization"),
+             "Basic " + (kUser + ':' + kPassword).toBase64());
     QVERIFY(proxy->authenticationDemands() - demandsBefore <= 1);
     proxy->requireBasic({}, {});
 }

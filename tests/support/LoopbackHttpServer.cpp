@@ -141,24 +141,13 @@ quint16 boundPortOf(int fd)
     return ntohs(a.sin_port);
 }
 
-// The value of the request header `name` (lower case, with its colon), or null.
-QByteArray headerIn(const QByteArray &head, const QByteArray &name)
-{
-    for (const QByteArray &line : head.split('\n')) {
-        const QByteArray l = line.trimmed();
-        if (l.toLower().startsWith(name))
-            return l.mid(name.size()).trimmed();
-    }
-    return {};
-}
-
 // The request holds the validators this answer keeps.
 bool validatorsMatch(const QByteArray &head, const LoopbackResponse &r)
 {
-    const QByteArray noneMatch = headerIn(head, "if-none-match:");
+    const QByteArray noneMatch = headerValue(head, "If-None-Match");
     if (!r.etag.isEmpty() && !noneMatch.isNull())
         return noneMatch == r.etag;
-    const QByteArray since = headerIn(head, "if-modified-since:");
+    const QByteArray since = headerValue(head, "If-Modified-Since");
     return !r.lastModified.isEmpty() && since == r.lastModified;
 }
 
@@ -431,6 +420,46 @@ LoopbackHttpServer::After LoopbackHttpServer::answerNotModified(int fd, const Lo
     if (!sendAll(fd, head.constData(), head.size()))
         return After::Close;
     return clientAskedClose ? After::Close : After::KeepOpen;
+}
+
+namespace {
+
+// The head's header lines as name and value, the request or status line left
+// out.
+template <typename Visit>
+void forEachHeader(const QByteArray &head, Visit visit)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && visit(line.left(colon).trimmed(), line.mid(colon + 1).trimmed()))
+            return;
+    }
+}
+
+} // namespace
+
+QByteArray headerValue(const QByteArray &head, const QByteArray &name)
+{
+    QByteArray found;
+    forEachHeader(head, [&](const QByteArray &n, const QByteArray &value) {
+        if (n.compare(name, Qt::CaseInsensitive) != 0)
+            return false;
+        found = value.isNull() ? QByteArray("") : value;
+        return true;
+    });
+    return found;
+}
+
+bool hasHeaderStartingWith(const QByteArray &head, const QByteArray &prefix)
+{
+    bool found = false;
+    forEachHeader(head, [&](const QByteArray &n, const QByteArray &) {
+        found = n.size() >= prefix.size() && n.left(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+        return found;
+    });
+    return found;
 }
 
 QList<QByteArray> LoopbackHttpServer::requestHeads() const

@@ -132,6 +132,14 @@ private:
     std::thread acceptor;
 };
 
+// Header names are case-insensitive, and clients differ in how they write them
+// (Qt 6.8 sends them in lower case): a test looks them up with these.
+// The value of the header `name` (no colon) in a request or response head,
+// trimmed; a null array when the head has no such header.
+QByteArray headerValue(const QByteArray &head, const QByteArray &name);
+// Whether the head has a header whose name starts with `prefix`.
+bool hasHeaderStartingWith(const QByteArray &head, const QByteArray &prefix);
+
 // A port on 127.0.0.1 where nothing listens: bound but never listening, so a
 // connection is refused at once, and held so no one else can take the port.
 class LoopbackRefusingPort {

@@ -16,7 +16,7 @@ void tryAnswer(ModalAnswer *record, QString buttonText, QDeadlineTimer deadline)
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal) {
         if (!deadline.hasExpired())
-            QTimer::singleShot(10, [=] { tryAnswer(record, buttonText, deadline); });
+            QTimer::singleShot(10, record->waiting.get(), [=] { tryAnswer(record, buttonText, deadline); });
         return;
     }
     record->seen = true;
@@ -47,5 +47,5 @@ void tryAnswer(ModalAnswer *record, QString buttonText, QDeadlineTimer deadline)
 void answerNextModal(ModalAnswer &record, const QString &buttonText, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    QTimer::singleShot(0, [&record, buttonText, deadline] { tryAnswer(&record, buttonText, deadline); });
+    QTimer::singleShot(0, record.waiting.get(), [&record, buttonText, deadline] { tryAnswer(&record, buttonText, deadline); });
 }

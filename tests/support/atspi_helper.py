@@ -60,7 +60,9 @@ def walk(node):
 
 
 def role(node):
-    return node.getRoleName()
+    """The node's role by pyatspi's own names ("push button"), which stay the
+    same whatever at-spi2-core names it (2.56 calls a push button "button")."""
+    return pyatspi.ROLE_NAMES.get(node.getRole(), node.getRoleName())
 
 
 def find_application(name, timeout=DEFAULT_TIMEOUT):
