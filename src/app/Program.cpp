@@ -47,7 +47,7 @@ Program::Program(ProgramServices services_)
       startup(*services.settings, *services.autostart, programPath(services),
               QDir::toNativeSeparators(QDir::currentPath())),
       settingsLoader(*services.settings, startup, optionsModel, settingsInEffect, trouble),
-      mainWindow(std::make_unique<MainWindow>(*services.clock, boxes)),
+      mainWindow(std::make_unique<MainWindow>(*services.clock, boxes, services.programIcon)),
       schools(*services.schoolList, tables, mainWindow->activityLog()),
       fetcher(tables, *services.pages, ClosingsPageAddress()),
       trayIcon(*services.trayIcon, *mainWindow),

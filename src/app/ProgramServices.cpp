@@ -25,8 +25,10 @@ ProgramServices ProgramServices::real(ProgramServices s)
         s.pump = std::make_unique<QtEventPump>();
     if (!s.pages)
         s.pages = std::make_unique<ThreadedPageSource>(std::make_unique<OnDemandPageSource>());
+    if (s.programIcon.isNull())
+        s.programIcon = ProgramIcon::icon();
     if (!s.trayIcon)
-        s.trayIcon = std::make_unique<QtTrayIcon>(ProgramIcon::icon());
+        s.trayIcon = std::make_unique<QtTrayIcon>(s.programIcon);
     if (!s.player)
         s.player = std::make_unique<OnDemandMediaPlayer>();
     if (!s.schoolList)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,8 @@ struct ProgramServices {
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<Autostart> autostart;
     std::function<QString()> programFolder;
+    // Drawn once, for the tray icon and the main window.
+    QIcon programIcon;
 
     ProgramServices();
     ProgramServices(ProgramServices &&) noexcept;

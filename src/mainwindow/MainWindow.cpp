@@ -26,10 +26,15 @@
 QString MainWindow::captionText() { return QStringLiteral("Frostwick v1.0.5 by Quennick"); }
 
 MainWindow::MainWindow(const Clock &clock, Messages &messages, QWidget *parent)
+    : MainWindow(clock, messages, ProgramIcon::icon(), parent)
+{
+}
+
+MainWindow::MainWindow(const Clock &clock, Messages &messages, const QIcon &icon, QWidget *parent)
     : QMainWindow(parent), messages(messages), logView(new ActivityLog(clock))
 {
     setObjectName(QStringLiteral("frmCheck"));
-    setWindowIcon(ProgramIcon::icon());
+    setWindowIcon(icon);
     // A fixed single border with only the close box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -2,6 +2,7 @@
 
 #include "TrayWindow.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -31,6 +32,9 @@ public:
 
     // Both must outlive the window.
     MainWindow(const Clock &clock, Messages &messages, QWidget *parent = nullptr);
+    // With the program's icon as already drawn for the tray: its pictures
+    // are read once, not once for each.
+    MainWindow(const Clock &clock, Messages &messages, const QIcon &icon, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Ties the watch list, the Run on Startup box and the options window to

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString songTitle = QStringLiteral("SongTitle");
@@ -18,6 +20,13 @@ QStringList filesUnder(const QString &dir)
     for (const QFileInfo &info : entries)
         out << info.fileName();
     return out;
+}
+
+// Which file is at the path: a rewrite puts a new one there.
+ino_t fileAt(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 QByteArray readAll(const QString &path)
@@ -65,6 +74,13 @@ void SettingsStoreTest::settingValuesRoundTrip()
     QCOMPARE(f.settingsStore.read(songTitle).value_or(QString()), text);
     // The same value another program using QSettings(Org, App) would see.
     QCOMPARE(QSettings(f.settingsFile(), QSettings::IniFormat).value("SongTitle").toString(), text);
+
+    // The value already stored, written again, leaves the file as it is.
+    const ino_t written = fileAt(f.settingsFile());
+    QVERIFY(written != 0);
+    QVERIFY(f.settingsStore.write(songTitle, text));
+    QCOMPARE(fileAt(f.settingsFile()), written);
+    QCOMPARE(f.settingsStore.read(songTitle).value_or(QString()), text);
 
     QVERIFY(f.settingsStore.remove(songTitle));
     QCOMPARE(f.settingsStore.read(songTitle).value_or(QString()), QString());

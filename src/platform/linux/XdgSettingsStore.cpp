@@ -56,6 +56,11 @@ bool XdgSettingsStore::write(const QString &name, const QString &text)
     if (!isUsableName(name) || !canWrite(file))
         return false;
     QSettings settings(file, QSettings::IniFormat);
+    // Every write rewrites the whole file (a lock file, a temporary copy
+    // synced to disk, a rename), and each start writes back values it has
+    // just read: a value already stored as it is stays as it is.
+    if (!readFailed(settings) && settings.contains(name) && asText(settings.value(name)) == text)
+        return true;
     settings.setValue(name, text);
     settings.sync();
     return !writeFailed(settings);
