@@ -92,8 +92,14 @@ def windows_of(pid):
     return found
 
 
+def without_frames(ids):
+    """Mutter 48 (Debian 13) draws window frames in an X client of its own,
+    each frame named as the window it frames: the windows, not their frames."""
+    return [w for w in ids if "(WINDOW)" not in output(["xprop", "-id", w, "_MUTTER_FRAME_FOR"])]
+
+
 def main_window():
-    ids = output(["xdotool", "search", "--all", "--name", "^%s$" % re.escape(CAPTION)]).split()
+    ids = without_frames(output(["xdotool", "search", "--all", "--name", "^%s$" % re.escape(CAPTION)]).split())
     return ids[0] if ids else None
 
 
@@ -245,8 +251,8 @@ def mutter_without_tray(work, desktop, program):
         at.wait_for(lambda: window_state(window) == "Iconic", timeout=10, what="the window minimised")
         # Another window has the focus meanwhile, as when the user works on.
         desktop.start(["xmessage", "-title", "other window", "-timeout", str(LIFETIME), "working on"])
-        other_window = at.wait_for(lambda: output(["xdotool", "search", "--onlyvisible", "--name",
-                                                   "^other window$"]).split(), timeout=15,
+        other_window = at.wait_for(lambda: without_frames(output(["xdotool", "search", "--onlyvisible", "--name",
+                                                                  "^other window$"]).split()), timeout=15,
                                    what="the other window")[0]
         at.wait_for(lambda: active_window() == int(other_window), timeout=10, what="the other window active")
         write_page(page, "Closed")
