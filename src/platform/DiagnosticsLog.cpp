@@ -64,13 +64,13 @@ void DiagnosticsLog::append(const QString &line)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;   // nowhere to keep it: standard error still has it
     file.write(stamped.toUtf8());
-    const bool long_ = file.size() > kept * BytesPerKeptLine;
+    const bool overLong = file.size() > kept * BytesPerKeptLine;
     file.close();
-    if (long_)
-        trimIfLong();
+    if (overLong)
+        keepLastLines();
 }
 
-void DiagnosticsLog::trimIfLong()
+void DiagnosticsLog::keepLastLines()
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

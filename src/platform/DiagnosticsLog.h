@@ -37,7 +37,7 @@ public:
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message);
-    void trimIfLong();
+    void keepLastLines();
 
     QString path;
     int kept;

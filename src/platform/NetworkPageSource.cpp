@@ -544,7 +544,7 @@ PageBody NetworkPageSource::download(const QString &address, const PageValidator
         PageBody body;
         body.ok = true;
         body.notModified = x.answersTheValidators();
-        body.validators = body.notModified ? x.asked : PageValidators{x.validators.etag.trimmed(), x.validators.lastModified.trimmed()};
+        body.validators = body.notModified ? x.asked : x.validators;   // header values come trimmed
         if (!body.notModified) {
             body.bytes = std::move(x.body);
             body.contentType = x.contentType;
